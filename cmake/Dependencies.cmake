@@ -1,0 +1,26 @@
+# Every third-party library comes from Debian 12 (tools/packages.txt); nothing is downloaded.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(glfw3 3.3 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(tomlplusplus 3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(Poco REQUIRED COMPONENTS Foundation Net)
+find_package(X11 REQUIRED COMPONENTS Xfixes Xi Xtst Xrandr)
+find_package(Freetype REQUIRED)
+find_package(Fontconfig REQUIRED)
+find_package(pugixml REQUIRED)
+
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(APPINDICATOR REQUIRED IMPORTED_TARGET ayatana-appindicator3-0.1)
+pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
+
+if(MORROWPAD_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+endif()

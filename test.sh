@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test through CTest.
+# Tests that need a display start their own Xvfb (and openbox, D-Bus, HTTP servers) themselves.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWPAD_WARNINGS_AS_ERRORS=ON
+cmake --build build
+cd build
+ctest --output-on-failure --parallel "$(nproc)" "$@"
