@@ -30,19 +30,15 @@ public:
     virtual void SetScissorRegion(int x, int y, int width, int height) = 0;
 
     // Loads an image file named by a document (already joined with the document's path).
-    virtual bool LoadTexture(TextureHandle& texture_handle, Vector2i& texture_dimensions, const String& source)
+    virtual bool LoadTexture(TextureHandle& /*texture_handle*/, Vector2i& /*texture_dimensions*/,
+                             const String& /*source*/)
     {
-        (void)texture_handle;
-        (void)texture_dimensions;
-        (void)source;
         return false;
     }
     // Makes a texture from RGBA8 pixels, row 0 first.
-    virtual bool GenerateTexture(TextureHandle& texture_handle, const byte* source, const Vector2i& source_dimensions)
+    virtual bool GenerateTexture(TextureHandle& /*texture_handle*/, const byte* /*source*/,
+                                 const Vector2i& /*source_dimensions*/)
     {
-        (void)texture_handle;
-        (void)source;
-        (void)source_dimensions;
         return false;
     }
     virtual void ReleaseTexture(TextureHandle /*texture*/) {}
