@@ -1,0 +1,80 @@
+// Face loading and look-up of the font engine (FontEngine.h); runs are in TextRuns.cpp.
+#include <RmlUi/Core/FontEngine.h>
+
+#include "text/FontRegistry.h"
+#include "text/LibraryServices.h"
+#include "text/WindowsFonts.h"
+
+namespace Rml {
+
+namespace {
+
+using LibraryServices::LogType;
+
+// Files the face under `family` (its own family when empty) and logs the outcome.
+bool AddFace(std::vector<byte> data, int face_index, const String& family, const Style::FontStyle* style,
+             Style::FontWeight weight, bool fallback, const String& source)
+{
+    FontRegistry& registry = FontRegistry::Get();
+    FT_Error error = 0;
+    FontFace* face = registry.Open(std::move(data), face_index, error);
+    if (!face) {
+        LibraryServices::Log(LogType::Error, "FreeType error %d while loading face from %s.", error, source.c_str());
+        return false;
+    }
+    const String filed_family = family.empty() ? face->GetOwnFamily() : family;
+    registry.Register(*face, filed_family, style ? *style : face->GetOwnStyle(),
+                      weight == Style::FontWeight::Auto ? face->GetOwnWeight() : weight, fallback);
+    LibraryServices::Log(LogType::Info, "Loaded font face %s from '%s'.", filed_family.c_str(), source.c_str());
+    return true;
+}
+
+} // namespace
+
+bool LoadFontFace(const String& file_name, bool fallback_face, Style::FontWeight weight)
+{
+    const std::optional<InstalledFont> installed = ResolveWindowsFont(file_name);
+    std::vector<byte> data;
+    if (!LibraryServices::ReadFile(installed ? installed->file : file_name, data)) {
+        LibraryServices::Log(LogType::Error, "Failed to load font face from %s, could not open file.",
+                             file_name.c_str());
+        return false;
+    }
+    return installed ? AddFace(std::move(data), installed->face_index, installed->family, nullptr, weight,
+                               fallback_face, file_name)
+                     : AddFace(std::move(data), 0, "", nullptr, weight, fallback_face, file_name);
+}
+
+bool LoadFontFace(const byte* data, int data_size, const String& font_family, Style::FontStyle style,
+                  Style::FontWeight weight, bool fallback_face)
+{
+    if (!data || data_size <= 0) {
+        LibraryServices::Log(LogType::Error, "Failed to load font face from memory, no data given.");
+        return false;
+    }
+    return AddFace(std::vector<byte>(data, data + data_size), 0, font_family, &style, weight, fallback_face,
+                   "memory");
+}
+
+FontFaceHandle GetFontFaceHandle(const String& family, Style::FontStyle style, Style::FontWeight weight, int size)
+{
+    return FontRegistry::Get().FindHandle(family, style, weight, size);
+}
+
+FontMetrics GetFontMetrics(FontFaceHandle handle)
+{
+    const SizedFace* face = FontRegistry::Get().FromHandle(handle);
+    return face ? face->GetMetrics() : FontMetrics{};
+}
+
+bool GetFontAtlasPage(FontAtlasPageId page, FontAtlasPage& out)
+{
+    return FontRegistry::Get().Atlas().GetPage(page, out);
+}
+
+void ReleaseFontResources()
+{
+    FontRegistry::Release();
+}
+
+} // namespace Rml
