@@ -1,6 +1,8 @@
 // Face loading and look-up of the font engine (FontEngine.h); runs are in TextRuns.cpp.
 #include <RmlUi/Core/FontEngine.h>
 
+#include <optional>
+
 #include "text/FontRegistry.h"
 #include "text/LibraryServices.h"
 #include "text/WindowsFonts.h"
@@ -12,7 +14,7 @@ namespace {
 using LibraryServices::LogType;
 
 // Files the face under `family` (its own family when empty) and logs the outcome.
-bool AddFace(std::vector<byte> data, int face_index, const String& family, const Style::FontStyle* style,
+bool AddFace(std::vector<byte> data, int face_index, const String& family, std::optional<Style::FontStyle> style,
              Style::FontWeight weight, bool fallback, const String& source)
 {
     FontRegistry& registry = FontRegistry::Get();
@@ -23,7 +25,7 @@ bool AddFace(std::vector<byte> data, int face_index, const String& family, const
         return false;
     }
     const String filed_family = family.empty() ? face->GetOwnFamily() : family;
-    registry.Register(*face, filed_family, style ? *style : face->GetOwnStyle(),
+    registry.Register(*face, filed_family, style.value_or(face->GetOwnStyle()),
                       weight == Style::FontWeight::Auto ? face->GetOwnWeight() : weight, fallback);
     LibraryServices::Log(LogType::Info, "Loaded font face %s from '%s'.", filed_family.c_str(), source.c_str());
     return true;
@@ -40,9 +42,8 @@ bool LoadFontFace(const String& file_name, bool fallback_face, Style::FontWeight
                              file_name.c_str());
         return false;
     }
-    return installed ? AddFace(std::move(data), installed->face_index, installed->family, nullptr, weight,
-                               fallback_face, file_name)
-                     : AddFace(std::move(data), 0, "", nullptr, weight, fallback_face, file_name);
+    return AddFace(std::move(data), installed ? installed->face_index : 0, installed ? installed->family : String(),
+                   std::nullopt, weight, fallback_face, file_name);
 }
 
 bool LoadFontFace(const byte* data, int data_size, const String& font_family, Style::FontStyle style,
@@ -52,8 +53,7 @@ bool LoadFontFace(const byte* data, int data_size, const String& font_family, St
         LibraryServices::Log(LogType::Error, "Failed to load font face from memory, no data given.");
         return false;
     }
-    return AddFace(std::vector<byte>(data, data + data_size), 0, font_family, &style, weight, fallback_face,
-                   "memory");
+    return AddFace(std::vector<byte>(data, data + data_size), 0, font_family, style, weight, fallback_face, "memory");
 }
 
 FontFaceHandle GetFontFaceHandle(const String& family, Style::FontStyle style, Style::FontWeight weight, int size)

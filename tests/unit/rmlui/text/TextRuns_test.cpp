@@ -46,26 +46,21 @@ TEST_F(TextRunsTest, MonospaceWidthIsTheCountTimesTheAdvance)
     }
 }
 
-TEST_F(TextRunsTest, SpecialCodePointsTakeTheirDefinedRoom)
+TEST_F(TextRunsTest, SpecialCodePointsMeasureLikeWhatTheyShow)
 {
     const struct {
         const char* text;
-        int expected_cells;
+        const char* shown_as;
     } cases[] = {
-        {"a\tb\nc\rd", 4},            // control characters take no room and draw nothing
-        {"\u2764\uFE0F", -1},         // a variation selector adds nothing to the emoji before it
-        {"a\u200Db", 2},              // neither does a joiner
-        {"\xFF\xFE", -2},             // malformed bytes show as U+FFFD, one per byte
+        {"a\tb\nc\rd", "abcd"},          // control characters take no room and draw nothing
+        {"\u2764\uFE0F", "\u2764"},       // a variation selector adds nothing to the emoji before it
+        {"a\u200Db", "ab"},                // neither does a joiner
+        {"\xFF\xFE", "\uFFFD\uFFFD"},     // malformed bytes show as U+FFFD, one per byte
+        {"\xE5\xBA", "\uFFFD\uFFFD"},     // so does a sequence cut short
+        {"a\u00A0b", "a b"},               // a no-break space is a space
     };
-    for (const auto& c : cases) {
-        const int width = Rml::GetStringWidth(consolas, c.text);
-        if (c.expected_cells >= 0)
-            EXPECT_EQ(width, c.expected_cells * advance) << c.text;
-        else if (c.expected_cells == -1)
-            EXPECT_EQ(width, Rml::GetStringWidth(consolas, "\u2764")) << c.text;
-        else
-            EXPECT_EQ(width, 2 * Rml::GetStringWidth(consolas, "\uFFFD")) << c.text;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(Rml::GetStringWidth(consolas, c.text), Rml::GetStringWidth(consolas, c.shown_as)) << c.shown_as;
     EXPECT_TRUE(Draw("\t\n").empty());
 }
 
