@@ -65,8 +65,12 @@ int GenerateString(FontFaceHandle handle, std::string_view text, Vector2f positi
         if (glyph.size.x <= 0 || glyph.size.y <= 0)
             return true;
         auto mesh = std::find_if(meshes.begin(), meshes.end(), [&](const FontMesh& m) { return m.page == glyph.page; });
-        if (mesh == meshes.end())
+        if (mesh == meshes.end()) {
             mesh = meshes.insert(meshes.end(), FontMesh{glyph.page, {}, {}});
+            // One quad per byte is an upper bound for the run; growing quad by quad costs more.
+            mesh->vertices.reserve(4 * text.size());
+            mesh->indices.reserve(6 * text.size());
+        }
         const float left = origin_x + static_cast<float>(step.pen + glyph.offset.x);
         const float top = origin_y + static_cast<float>(glyph.offset.y);
         const float right = left + static_cast<float>(glyph.size.x);
