@@ -1,0 +1,35 @@
+#pragma once
+// Tray kit: a notification-area icon with a menu of buttons, toggles, labels and separators,
+// published as a StatusNotifierItem with a D-Bus menu (libayatana-appindicator3 and GTK); where
+// a desktop only has an XEmbed system tray the library docks an icon there instead.
+//
+// The GTK/GLib work happens inside GLib's default main context, so menu actions run on the
+// thread that pumps it (see glibsupport::dispatchMainContextPending).
+//
+// The constructor throws std::runtime_error when no tray can be shown: no display for GTK
+// ("Failed to create window"), no session bus, a bus that cannot be reached, or no notification
+// area on the desktop ("Failed to register tray icon", with the reason after a colon). It never
+// starts a session bus. A host that appears later is not picked up.
+#include <memory>
+#include <string>
+
+#include <windows.h>
+
+#include "tray/BaseTray.h"
+
+namespace Tray {
+
+class Tray : public BaseTray {
+public:
+    Tray(std::string identifier, HICON icon);
+    ~Tray() override;
+
+    void exit() override;
+    void update() override;
+
+private:
+    struct Native;
+    std::unique_ptr<Native> native;
+};
+
+} // namespace Tray
