@@ -1,0 +1,193 @@
+// Named mutexes over flock(2). One lock file per name; within the process every handle of a
+// name shares one open file, so ownership is per thread as on Windows and a second handle does
+// not lock against the first.
+#include "win32/mutex.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "KernelObject.h"
+#include "win32/errors.h"
+#include "win32/process.h"
+
+namespace {
+
+struct NamedLock {
+    std::string path;
+    int fd = -1;
+    DWORD ownerThread = 0;
+    unsigned recursion = 0;
+    unsigned handles = 0;
+};
+
+std::mutex registryMutex;
+std::map<std::string, NamedLock*> registry;
+
+bool isAbsoluteDirectory(const char* path)
+{
+    struct stat info {};
+    return path != nullptr && path[0] == '/' && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// $XDG_RUNTIME_DIR, else a per-user directory under $TMPDIR that only its owner may use
+// (someone else's directory of that name could hold planted lock files or links).
+bool lockDirectory(std::string& directory)
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); isAbsoluteDirectory(runtime)) {
+        directory = runtime;
+        return true;
+    }
+    const char* temp = std::getenv("TMPDIR");
+    directory = std::string(isAbsoluteDirectory(temp) ? temp : "/tmp") + "/win32-mutex-" + std::to_string(getuid());
+    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+        SetLastError(win32::errorFromErrno(errno));
+        return false;
+    }
+    struct stat info {};
+    if (lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()
+        || (info.st_mode & 077) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
+}
+
+// Keeps the name one file name: "/" cannot appear in it, "%" is escaped so names stay distinct.
+std::string fileNameFor(const char* name)
+{
+    std::string fileName;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '/')
+            fileName += "%2F";
+        else if (*c == '%')
+            fileName += "%25";
+        else
+            fileName += *c;
+    }
+    return fileName + ".lock";
+}
+
+class MutexObject final : public win32::KernelObject {
+public:
+    explicit MutexObject(NamedLock* lock) : lock_(lock) {}
+
+    BOOL close() override
+    {
+        {
+            std::lock_guard guard(registryMutex);
+            if (--lock_->handles == 0) {
+                ::close(lock_->fd);
+                registry.erase(lock_->path);
+                delete lock_;
+            }
+        }
+        delete this;
+        return TRUE;
+    }
+
+    DWORD wait(DWORD milliseconds) override
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;) {
+            if (const DWORD result = tryAcquire(); result != WAIT_TIMEOUT)
+                return result;
+            if (milliseconds != INFINITE && std::chrono::steady_clock::now() >= deadline)
+                return WAIT_TIMEOUT;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    BOOL release()
+    {
+        std::lock_guard guard(registryMutex);
+        if (lock_->ownerThread != GetCurrentThreadId()) {
+            SetLastError(ERROR_NOT_OWNER);
+            return FALSE;
+        }
+        if (--lock_->recursion == 0) {
+            lock_->ownerThread = 0;
+            flock(lock_->fd, LOCK_UN);
+        }
+        return TRUE;
+    }
+
+    DWORD tryAcquire()
+    {
+        std::lock_guard guard(registryMutex);
+        const DWORD self = GetCurrentThreadId();
+        if (lock_->ownerThread == self) {
+            ++lock_->recursion;
+            return WAIT_OBJECT_0;
+        }
+        if (lock_->ownerThread != 0)
+            return WAIT_TIMEOUT;
+        if (flock(lock_->fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                return WAIT_TIMEOUT;
+            SetLastError(win32::errorFromErrno(errno));
+            return WAIT_FAILED;
+        }
+        lock_->ownerThread = self;
+        lock_->recursion = 1;
+        return WAIT_OBJECT_0;
+    }
+
+private:
+    NamedLock* lock_;
+};
+
+} // namespace
+
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL initialOwner, LPCSTR name)
+{
+    if (name == nullptr || name[0] == '\0') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::string directory;
+    if (!lockDirectory(directory))
+        return nullptr;
+    const std::string path = directory + "/" + fileNameFor(name);
+
+    std::unique_lock guard(registryMutex);
+    auto found = registry.find(path);
+    if (found != registry.end()) {
+        ++found->second->handles;
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return win32::handleOf(new MutexObject(found->second));
+    }
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        SetLastError(win32::errorFromErrno(errno));
+        return nullptr;
+    }
+    auto* lock = new NamedLock{path, fd, 0, 0, 1};
+    registry.emplace(path, lock);
+    guard.unlock();
+
+    auto* mutex = new MutexObject(lock);
+    // Another process holding the lock is the "already exists" case; then nothing is owned.
+    const bool owned = initialOwner && mutex->tryAcquire() == WAIT_OBJECT_0;
+    SetLastError(initialOwner && !owned ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return win32::handleOf(mutex);
+}
+
+BOOL ReleaseMutex(HANDLE mutex)
+{
+    auto* object = dynamic_cast<MutexObject*>(win32::kernelObject(mutex));
+    if (object == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return object->release();
+}
