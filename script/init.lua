@@ -1,0 +1,2 @@
+-- Entry script placeholder: the application's scripts replace it.
+return {}
