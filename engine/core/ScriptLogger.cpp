@@ -1,0 +1,6 @@
+#include "ScriptLogger.h"
+
+ScriptLogger::ScriptLogger() : BaseLogger("script", "debug")
+{
+    BaseLogger::init();
+}

@@ -1,0 +1,47 @@
+#include "ShutdownSignal.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> shutdownRequested{false};
+int wakePipe[2] = {-1, -1};
+
+void onShutdownSignal(int /*signal*/)
+{
+    const int savedErrno = errno;
+    shutdownRequested.store(true);
+    const char byte = 1;
+    // A full pipe is already readable; the byte is only a wake-up.
+    [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+} // namespace
+
+void ShutdownSignal::install()
+{
+    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        wakePipe[0] = wakePipe[1] = -1;
+    struct sigaction action {};
+    action.sa_handler = onShutdownSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool ShutdownSignal::requested()
+{
+    return shutdownRequested.load();
+}
+
+int ShutdownSignal::wakeFd()
+{
+    return wakePipe[0];
+}

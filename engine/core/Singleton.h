@@ -1,0 +1,22 @@
+#pragma once
+// One instance per component class, made on first use and never destroyed: no component's
+// destructor may run at exit, after main has already shut the script host and logging down.
+
+template <typename T>
+class Singleton {
+public:
+    static T* instance()
+    {
+        if (instance_ == nullptr)
+            instance_ = new T();
+        return instance_;
+    }
+
+    virtual bool init() { return true; }
+    virtual void update(float /*dt*/) {}
+    virtual void render() {}
+    virtual void shutdown() {}
+
+private:
+    static inline T* instance_ = nullptr;
+};
