@@ -8,10 +8,11 @@
 
 #include "KernelObject.h"
 #include "win32/errors.h"
+#include "win32/module.h"
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
 {
-    if (module != nullptr) {
+    if (module != nullptr && module != GetModuleHandleW(nullptr)) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return 0;
     }

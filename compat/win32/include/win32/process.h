@@ -4,7 +4,7 @@
 
 inline constexpr DWORD MAX_PATH = 260;
 
-// Only the executable itself (module == nullptr); its path is /proc/self/exe.
+// Only the executable's module (null or GetModuleHandleW(nullptr)); its path is /proc/self/exe.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 HANDLE GetCurrentProcess();
 DWORD GetCurrentProcessId();
