@@ -7,6 +7,7 @@
 
 #include "ConfigMgr.h"
 #include "ResourceManager.h"
+#include "render/Renderer2dMgr.h"
 
 namespace {
 
@@ -29,16 +30,25 @@ bool BaseApp::init()
 {
     realtime = ConfigMgr::instance()->get_app_realtime();
     ResourceManager::instance()->init();
+    Renderer2dMgr::instance()->init();
     return true;
 }
 
 void BaseApp::update(float dt)
 {
     ResourceManager::instance()->update(dt);
+    Renderer2dMgr::instance()->update(dt);
+}
+
+void BaseApp::render()
+{
+    Renderer2dMgr::instance()->draw();
+    Renderer2dMgr::instance()->render();
 }
 
 void BaseApp::shutdown()
 {
+    Renderer2dMgr::instance()->shutdown();
     ResourceManager::instance()->shutdown();
 }
 

@@ -10,6 +10,7 @@ class BaseApp : public MgrSingleton<BaseApp> {
 public:
     bool init() override;
     void update(float dt) override;
+    void render() override;
     void shutdown() override;
 
     bool isRunning() const { return running.load(); }
