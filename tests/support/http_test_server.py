@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""A loopback HTTP server for tests.
+
+Usage: http_test_server.py LOG [--tls CERT KEY]
+
+Prints "PORT <n>" once it listens on 127.0.0.1, and appends to LOG one line "REQUEST <json>" per
+request received (method, path, query, lower-case headers, body as hex), so a test can check
+what a client sent even when the client never shows the answer.
+
+Every path answers according to its query:
+  status=<code>        answer status (default 200)
+  type=<content type>  Content-Type of the answer (default application/json)
+  body=<text>          answer body (default: the request record as JSON)
+  delay_ms=<n>         wait before answering
+With --tls it speaks HTTPS with that certificate.
+
+Paths with a fixed meaning:
+  /hang                never answer (the connection stays open)
+  /redirect?to=<path>  302 to that path on this server
+"""
+import json
+import ssl
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+LOG_LOCK = threading.Lock()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def handle_any(self):
+        split = urlsplit(self.path)
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        record = {
+            "method": self.command,
+            "path": split.path,
+            "query": split.query,
+            "headers": {k.lower(): v for k, v in self.headers.items()},
+            "body_hex": body.hex(),
+        }
+        with LOG_LOCK, open(sys.argv[1], "a", encoding="utf-8") as log:
+            log.write("REQUEST " + json.dumps(record) + "\n")
+
+        args = {k: v[0] for k, v in parse_qs(split.query, keep_blank_values=True).items()}
+        if split.path == "/hang":
+            while True:
+                time.sleep(3600)
+        time.sleep(int(args.get("delay_ms", "0")) / 1000.0)
+
+        if split.path == "/redirect":
+            self.send_response(302)
+            self.send_header("Location", args.get("to", "/"))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+
+        status = int(args.get("status", "200"))
+        payload = args["body"].encode() if "body" in args else json.dumps(record).encode()
+        self.send_response(status)
+        self.send_header("Content-Type", args.get("type", "application/json"))
+        self.send_header("Content-Length", str(len(payload)))
+        self.end_headers()
+        self.wfile.write(payload)
+
+    do_GET = handle_any
+    do_POST = handle_any
+    do_PUT = handle_any
+    do_DELETE = handle_any
+
+
+def main():
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    if len(sys.argv) == 5 and sys.argv[2] == "--tls":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print("PORT %d" % server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
