@@ -1,6 +1,7 @@
 #include "BaseLogger.h"
 
 #include <array>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -71,6 +72,8 @@ void BaseLogger::initWith(std::optional<bool> withFile)
         build(sinks, withFile ? *withFile : DebugMgr::instance()->is_debug_switch_on());
     } catch (const spdlog::spdlog_ex& failure) {
         fmt::print("[{}] Init failed: {}.\n", loggerName, failure.what());
+        // Nothing else may ever reach the output after this line: do not leave it buffered.
+        std::fflush(stdout);
     }
 }
 
