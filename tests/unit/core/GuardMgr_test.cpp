@@ -1,0 +1,153 @@
+// Single instance: the guard id from the script configuration, a second process refused, a
+// killed holder freeing the name.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+#include "core/GuardMgr.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+
+class GuardTest : public testing::Test {
+protected:
+    // Lock files go to a runtime directory of this test alone.
+    testsupport::TempDir runtimeDir;
+
+    std::unique_ptr<ChildProcess> startProbe(const std::string& configuration)
+    {
+        testsupport::ChildOptions options;
+        options.captureOutput = true;
+        options.env["XDG_RUNTIME_DIR"] = runtimeDir.path().string();
+        return std::make_unique<ChildProcess>(std::vector<std::string>{CORE_PROBE, "guard", configuration}, options);
+    }
+
+    // Starts a probe and returns what it found: "alone" or "another".
+    std::string verdict(ChildProcess& probe)
+    {
+        if (probe.waitForOutput("alone", 10s))
+            return "alone";
+        if (probe.waitForOutput("another", 1s))
+            return "another";
+        return "no answer: " + probe.output();
+    }
+};
+
+TEST_F(GuardTest, SecondProcessWithTheSameIdIsRefusedAndADifferentIdRuns)
+{
+    auto first = startProbe(R"({"guard_id": "clips"})");
+    ASSERT_EQ(verdict(*first), "alone");
+
+    auto second = startProbe(R"({"guard_id": "clips", "app_name": "Morrowpad"})");
+    EXPECT_EQ(verdict(*second), "another");
+    EXPECT_NE(second->output().find("[debug] [Guard] already exist one instance.\r\n"), std::string::npos)
+        << second->output();
+    const auto status = second->wait(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+
+    auto other = startProbe(R"({"guard_id": "clips-debug"})");
+    EXPECT_EQ(verdict(*other), "alone");
+    EXPECT_TRUE(first->running());
+}
+
+TEST_F(GuardTest, KilledHolderFreesTheName)
+{
+    auto first = startProbe(R"({"guard_id": "clips"})");
+    ASSERT_EQ(verdict(*first), "alone");
+    first->signal(SIGKILL);
+    first->wait(10s);
+    auto next = startProbe(R"({"guard_id": "clips"})");
+    EXPECT_EQ(verdict(*next), "alone");
+}
+
+TEST_F(GuardTest, IdsWithSlashesStayOneNameInTheRuntimeDirectory)
+{
+    auto first = startProbe(R"({"guard_id": "../a/b"})");
+    ASSERT_EQ(verdict(*first), "alone");
+    auto second = startProbe(R"({"guard_id": "../a/b"})");
+    EXPECT_EQ(verdict(*second), "another");
+    auto similar = startProbe(R"({"guard_id": "..%2Fa%2Fb"})");
+    EXPECT_EQ(verdict(*similar), "alone");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runtimeDir.path()), {}), 2);
+}
+
+TEST_F(GuardTest, NoUsableIdMeansNoGuard)
+{
+    setenv("XDG_RUNTIME_DIR", runtimeDir.path().c_str(), 1);
+    struct Case {
+        const char* configuration;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"null", false},
+        {R"({})", false},
+        {R"({"guard_id": ""})", false},
+        {R"(["guard_id"])", false},
+        {R"({"guard_id": 7})", true},
+        {R"({"guard_id": {"name": "clips"}})", true},
+        {R"({"guard_id": null})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configuration);
+        GuardMgr guard;
+        testing::internal::CaptureStdout();
+        guard.createMutex(nlohmann::json::parse(c.configuration));
+        EXPECT_FALSE(guard.isAnotherInstanceRunning());
+        EXPECT_TRUE(guard.init());
+        guard.shutdown();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("[error] [Guard] guard_id is not a string") != std::string::npos, c.logged) << log;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(runtimeDir.path()));
+}
+
+TEST_F(GuardTest, WithoutAScriptConfigurationThereIsNoGuard)
+{
+    GuardMgr guard;
+    EXPECT_TRUE(guard.init());
+    guard.shutdown();
+}
+
+TEST_F(GuardTest, MutexThatCouldNotBeMadeIsLoggedAndStartUpGoesOn)
+{
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", runtimeDir.path().c_str(), 1);
+    const auto shared = runtimeDir.path() / ("win32-mutex-" + std::to_string(getuid()));
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms::all);
+    GuardMgr guard;
+    guard.createMutex(nlohmann::json{{"guard_id", "clips"}});
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(guard.init());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[error] [Guard] error: system:"), std::string::npos);
+    guard.shutdown();
+    unsetenv("TMPDIR");
+}
+
+TEST_F(GuardTest, ShutdownReleasesTheNameForTheNextProcess)
+{
+    setenv("XDG_RUNTIME_DIR", runtimeDir.path().c_str(), 1);
+    GuardMgr guard;
+    guard.createMutex(nlohmann::json{{"guard_id", "clips"}});
+    ASSERT_TRUE(guard.init());
+    auto blocked = startProbe(R"({"guard_id": "clips"})");
+    EXPECT_EQ(verdict(*blocked), "another");
+    guard.shutdown();
+    auto next = startProbe(R"({"guard_id": "clips"})");
+    EXPECT_EQ(verdict(*next), "alone");
+}
+
+} // namespace
