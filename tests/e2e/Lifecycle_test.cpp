@@ -1,0 +1,152 @@
+// The program's life as its log shows it: start-up, the stages, shutdown on SIGTERM/SIGINT,
+// and the start-up faults that must not stop it.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const fs::path program = MORROWPAD_PROGRAM;
+const std::string started = "[App] [main] Start application.";
+
+const std::vector<std::string> shutdownLines = {
+    "[info] [App] [main] Start shutdown...\r\n",
+    "[info] [App] [main] Start post-shutdown...\r\n",
+    "[info] [App] [main] All resources shutdown successfully!\r\n",
+    "[info] [App] [main] Quit with code: 0\r\n",
+};
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+// Starts the program (stdin not a terminal), waits for its first line, sends the signal
+// once it has reached its frame loop and collects everything it printed.
+ProgramRun runUntilSignal(const testsupport::TempDir& dir, int signal, std::vector<std::string> argv0 = {},
+                   std::map<std::string, std::string> env = {})
+{
+    testsupport::ChildOptions options;
+    options.captureOutput = true;
+    options.workingDir = dir.path().string();
+    options.env = std::move(env);
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" </dev/null"};
+    argv.push_back(argv0.empty() ? program.string() : argv0.front());
+    testsupport::ChildProcess child(argv, options);
+    const bool reachedLoop = child.waitForOutput("Working dir: ", 30s);
+    child.signal(signal);
+    ProgramRun run;
+    run.status = child.wait(30s).value_or(-1);
+    run.output = child.output();
+    EXPECT_TRUE(reachedLoop) << run.output;
+    return run;
+}
+
+bool exitedWithZero(const ProgramRun& run)
+{
+    return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
+}
+
+void expectLinesInOrder(const std::string& output, const std::vector<std::string>& lines)
+{
+    std::size_t previous = 0;
+    for (const std::string& line : lines) {
+        const std::size_t at = output.find(line, previous);
+        EXPECT_NE(at, std::string::npos) << "missing after offset " << previous << ": " << line << "\n" << output;
+        if (at != std::string::npos)
+            previous = at + line.size();
+    }
+}
+
+TEST(Lifecycle, StartsRunsAndShutsDownOnSigtermOrSigint)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        testsupport::TempDir dir;
+        const ProgramRun run = runUntilSignal(dir, signal);
+        EXPECT_TRUE(exitedWithZero(run)) << run.status;
+        std::vector<std::string> lines = {
+            "[engine] [info] " + started + "\r\n",
+            "[engine] [info] Working dir: " + fs::canonical(program).parent_path().string() + "\r\n",
+        };
+        lines.insert(lines.end(), shutdownLines.begin(), shutdownLines.end());
+        expectLinesInOrder(run.output, lines);
+        EXPECT_EQ(run.output.find("[CheckStage]"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.rfind("[T:", 0), 0u);
+    }
+}
+
+TEST(Lifecycle, LogFileIsCreatedAndStaysEmptyWithTheDebugSwitchOff)
+{
+    testsupport::TempDir dir;
+    runUntilSignal(dir, SIGTERM, {}, {{"DISPLAY", ""}});
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir / "logs"))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().rfind("mpd_", 0), 0u);
+    EXPECT_EQ(fs::file_size(files[0]), 0u);
+}
+
+TEST(Lifecycle, StartedByNameThroughPathFindsItsOwnDirectory)
+{
+    testsupport::TempDir dir;
+    const fs::path directory = fs::canonical(program).parent_path();
+    const ProgramRun run = runUntilSignal(dir, SIGTERM, {"morrowpad"}, {{"PATH", directory.string() + ":/usr/bin:/bin"}});
+    EXPECT_TRUE(exitedWithZero(run));
+    EXPECT_NE(run.output.find("Working dir: " + directory.string() + "\r\n"), std::string::npos) << run.output;
+}
+
+TEST(Lifecycle, UnusableLogDirectoryIsReportedAndTheProgramStillRuns)
+{
+    testsupport::TempDir dir;
+    dir.write("logs", "a file where the log directory belongs");
+    testsupport::ChildOptions options;
+    options.captureOutput = true;
+    options.workingDir = dir.path().string();
+    testsupport::ChildProcess child({"/bin/sh", "-c", "exec \"$0\" </dev/null", program.string()}, options);
+    ASSERT_TRUE(child.waitForOutput("[engine] Init failed: ", 30s)) << child.output();
+    // Every later line is dropped; the process keeps running until it is told to stop.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(child.running());
+    child.signal(SIGTERM);
+    const int status = child.wait(30s).value_or(-1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.output();
+    EXPECT_EQ(child.output().find("[App]"), std::string::npos) << child.output();
+}
+
+TEST(Lifecycle, BrokenConfigurationIsLoggedAndDefaultsApply)
+{
+    testsupport::TempDir dir;
+    dir.write("config/config.toml", "[app\nwidth = 1\n");
+    const ProgramRun run = runUntilSignal(dir, SIGTERM);
+    EXPECT_TRUE(exitedWithZero(run));
+    EXPECT_NE(run.output.find("[error] Failed parsing file config/config.toml,\n    "), std::string::npos) << run.output;
+}
+
+TEST(Lifecycle, PauseWithoutATerminalDoesNotWait)
+{
+    testsupport::TempDir dir;
+    dir.write("config/config.toml", "[debug]\npause = true\n");
+    const ProgramRun run = runUntilSignal(dir, SIGTERM);
+    EXPECT_TRUE(exitedWithZero(run));
+    expectLinesInOrder(run.output, shutdownLines);
+    EXPECT_EQ(run.output.find("Press Enter"), std::string::npos);
+}
+
+} // namespace
