@@ -57,6 +57,9 @@ TEST_F(TextRunsTest, SpecialCodePointsMeasureLikeWhatTheyShow)
         {"a\u200Db", "ab"},                // neither does a joiner
         {"\xFF\xFE", "\uFFFD\uFFFD"},     // malformed bytes show as U+FFFD, one per byte
         {"\xE5\xBA", "\uFFFD\uFFFD"},     // so does a sequence cut short
+        {"\xC0\xAF", "\uFFFD\uFFFD"},     // an overlong form
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"}, // a surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"}, // a value past U+10FFFF
         {"a\u00A0b", "a b"},               // a no-break space is a space
     };
     for (const auto& c : cases)
