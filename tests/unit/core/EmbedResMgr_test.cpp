@@ -1,6 +1,5 @@
 // Resource access: embedded files through handles, the disk fallback, and the handle table.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,7 +19,7 @@ const char* const entryScript = "script/init.lua";
 
 std::string sourceFile(const std::string& path)
 {
-    return testsupport::readFile(std::filesystem::path(std::getenv("MORROWPAD_SOURCE_DIR")) / path);
+    return testsupport::readFile(std::filesystem::path(SOURCE_DIR) / path);
 }
 
 std::string readAll(EmbedResMgr& resources, ResHandle* handle, std::size_t chunk)
@@ -99,7 +98,7 @@ TEST(EmbedResMgr, EveryHandleLivesUntilItsOwnClose)
     EmbedResMgr resources;
     ResHandle* first = resources.open(entryScript);
     ResHandle* second = resources.open(entryScript);
-    ResHandle* third = resources.open("res/ui/placeholder.txt");
+    ResHandle* third = resources.open(entryScript);
     ASSERT_NE(first, second);
     CaptureStdout();
     resources.close(first);
