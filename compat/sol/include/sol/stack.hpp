@@ -487,6 +487,9 @@ int push(lua_State* L, T&& value)
         else
             detail::push_owned<D>(L, std::forward<T>(value));
         return 1;
+    } else if constexpr (std::is_same_v<D, lua_CFunction>) {
+        lua_pushcfunction(L, value);
+        return 1;
     } else if constexpr (detail::callable_value<D>) {
         detail_push::push_function(L, std::forward<T>(value));
         return 1;
