@@ -1,0 +1,158 @@
+// The Lua/JSON bridge in both directions, its refusals, and its round trips.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "scripting/LuaJsonBridge.h"
+
+namespace {
+
+class LuaJsonBridgeTest : public ::testing::Test {
+protected:
+    LuaJsonBridgeTest() { lua.open_libraries(); }
+
+    sol::object evaluate(const std::string& expression)
+    {
+        auto result = lua.safe_script("return " + expression);
+        EXPECT_TRUE(result.valid()) << expression;
+        return result.get<sol::object>();
+    }
+
+    std::string nested(const std::string& open, const std::string& close, int depth)
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += open;
+        for (int i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    }
+
+    sol::state lua;
+};
+
+TEST_F(LuaJsonBridgeTest, LuaValuesBecomeJson)
+{
+    struct Case {
+        const char* lua;
+        const char* json; // null: converts without an error
+    };
+    const Case cases[] = {
+        {"nil", "null"},
+        {"{}", "null"},
+        {"true", "true"},
+        {"false", "false"},
+        {"1.0", "1"},
+        {"-0.0", "0"},
+        {"0.5", "0.5"},
+        {"3e9", "3000000000"},
+        {"1.7e12", "1700000000000"},
+        {"2^63", "9.223372036854776e+18"},
+        {"0/0", "null"},
+        {"'a\\0b'", "\"a\\u0000b\""},
+        {"print", "null"},
+        {"io.stdout", "null"},
+        {"{1, 2, 3}", "[1,2,3]"},
+        {"{1, 2, x = 'dropped'}", "[1,2]"},
+        {"{a = 1, f = print}", "{\"a\":1,\"f\":null}"},
+        {"{{}, {a = {}}}", "[null,{\"a\":null}]"},
+        {"(function() local shared = {1} return {shared, shared} end)()", "[[1],[1]]"},
+        {"(function() local t = {} local c = t for i = 1, 255 do c.x = {} c = c.x end return t end)()",
+         nullptr},
+        {"setmetatable({}, {__len = function() return 2 end, __index = function(_, i) return i * 10 end})", "[10,20]"},
+    };
+    for (const Case& c : cases) {
+        if (c.json == nullptr)
+            EXPECT_NO_THROW(luaToJson(evaluate(c.lua))) << c.lua;
+        else
+            EXPECT_EQ(luaToJson(evaluate(c.lua)).dump(), c.json) << c.lua;
+    }
+    EXPECT_TRUE(luaToJson(evaluate("1.0")).is_number_integer());
+    EXPECT_TRUE(luaToJson(evaluate("0.5")).is_number_float());
+}
+
+TEST_F(LuaJsonBridgeTest, UnconvertibleTablesAreRefusedWithAnError)
+{
+    struct Case {
+        std::string lua;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{[2] = 'b', [3] = 'c'}", "luaToJson: a table key must be a string, received number"},
+        {"setmetatable({}, {__len = function() return 1.5 end})", "object length is not an integer"},
+        {"(function() local t = {} t.self = t return t end)()", "luaToJson: a table contains itself"},
+        {"(function() local a, b = {}, {} a[1] = b b[1] = a return a end)()", "luaToJson: a table contains itself"},
+        {"(function() local t = {} local c = t for i = 1, 300 do c.x = {} c = c.x end return t end)()",
+         "luaToJson: nesting deeper than 256 levels"},
+        {"setmetatable({}, {__len = function() error('length broke', 0) end})", "length broke"},
+    };
+    for (const Case& c : cases) {
+        try {
+            luaToJson(evaluate(c.lua));
+            ADD_FAILURE() << "no error for " << c.lua.substr(0, 60);
+        } catch (const sol::error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.lua.substr(0, 60);
+        }
+    }
+}
+
+TEST_F(LuaJsonBridgeTest, JsonBecomesLuaValues)
+{
+    struct Case {
+        const char* json;
+        const char* check; // a Lua expression over v that must be true
+    };
+    const Case cases[] = {
+        {"null", "v == nil"},
+        {"true", "v == true"},
+        {"2.0", "v == 2"},
+        {"3000000000", "v == 3e9"},
+        {"18446744073709551615", "v == 2^64"},
+        {"\"a\\u0000b\"", "v == 'a\\0b'"},
+        {"[1, null, 3]", "v[1] == 1 and v[2] == nil and v[3] == 3"},
+        {"{\"1\": \"a\"}", "v['1'] == 'a' and v[1] == nil"},
+        {"{\"a\": null}", "next(v) == nil"},
+        {"[]", "next(v) == nil"},
+    };
+    for (const Case& c : cases) {
+        lua["v"] = jsonToLua(nlohmann::json::parse(c.json), lua);
+        EXPECT_TRUE(lua.safe_script(std::string("return ") + c.check).get<bool>()) << c.json;
+    }
+}
+
+TEST_F(LuaJsonBridgeTest, RoundTrips)
+{
+    struct Case {
+        const char* json;
+        const char* back;
+    };
+    const Case cases[] = {
+        {"{\"1\":\"a\"}", "{\"1\":\"a\"}"},
+        {"2.0", "2"},
+        {"[true,false]", "[true,false]"},
+        {"{\"a\":[1,2,{\"b\":\"c\"}],\"d\":2.5}", "{\"a\":[1,2,{\"b\":\"c\"}],\"d\":2.5}"},
+        {"1700000000123", "1700000000123"},
+        {"{}", "null"},
+        {"[]", "null"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(luaToJson(jsonToLua(nlohmann::json::parse(c.json), lua)).dump(), c.back) << c.json;
+}
+
+TEST_F(LuaJsonBridgeTest, DeepJsonIsRefused)
+{
+    const auto deep = nlohmann::json::parse(nested("[", "]", 300));
+    EXPECT_THROW(jsonToLua(deep, lua), sol::error);
+}
+
+TEST_F(LuaJsonBridgeTest, ARefusalInsideABoundFunctionIsALuaErrorScriptsCanCatch)
+{
+    lua.set_function("to_json", [](sol::object value) { return luaToJson(value).dump(); });
+    auto result = lua.safe_script("local ok, e = pcall(to_json, {[2] = 1}) return ok, e, to_json({x = 1})");
+    ASSERT_TRUE(result.valid());
+    EXPECT_FALSE(result.get<bool>(0));
+    EXPECT_EQ(result.get<std::string>(1), "luaToJson: a table key must be a string, received number");
+    EXPECT_EQ(result.get<std::string>(2), "{\"x\":1}");
+}
+
+} // namespace
