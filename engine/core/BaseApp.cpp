@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include "ConfigMgr.h"
+#include "EngineLogger.h"
 #include "ResourceManager.h"
 #include "render/Renderer2dMgr.h"
+#include "scripting/ScriptingMgr.h"
 
 namespace {
 
@@ -26,17 +28,28 @@ std::int32_t monitorRefreshRate()
 
 } // namespace
 
+bool BaseApp::before_init()
+{
+    return ScriptingMgr::instance()->before_init();
+}
+
 bool BaseApp::init()
 {
     realtime = ConfigMgr::instance()->get_app_realtime();
     ResourceManager::instance()->init();
     Renderer2dMgr::instance()->init();
+    if (!ScriptingMgr::instance()->init()) {
+        EngineLogger::instance()->error("[BaseApp] Script System init failed.");
+        return false;
+    }
+    ScriptingMgr::instance()->pumpResponses();
     return true;
 }
 
 void BaseApp::update(float dt)
 {
     ResourceManager::instance()->update(dt);
+    ScriptingMgr::instance()->update(dt);
     Renderer2dMgr::instance()->update(dt);
 }
 
@@ -48,8 +61,15 @@ void BaseApp::render()
 
 void BaseApp::shutdown()
 {
+    ScriptingMgr::instance()->shutdown();
     Renderer2dMgr::instance()->shutdown();
     ResourceManager::instance()->shutdown();
+}
+
+bool BaseApp::post_shutdown()
+{
+    ScriptingMgr::instance()->post_shutdown();
+    return true;
 }
 
 void BaseApp::setRunning(bool value)
@@ -79,6 +99,7 @@ void BaseApp::markFrameStart()
 
 void BaseApp::pumpResponses()
 {
+    ScriptingMgr::instance()->pumpResponses();
 }
 
 void BaseApp::endFrame()

@@ -8,10 +8,12 @@
 
 class BaseApp : public MgrSingleton<BaseApp> {
 public:
+    bool before_init() override;
     bool init() override;
     void update(float dt) override;
     void render() override;
     void shutdown() override;
+    bool post_shutdown() override;
 
     bool isRunning() const { return running.load(); }
     // Also wakes a frame that waits for messages.
@@ -22,8 +24,7 @@ public:
 
     bool shouldRunRealtime() const;
     void markFrameStart();
-    // Delivers finished script network requests to their callbacks; none exist before the
-    // script host does.
+    // Delivers finished script network requests to their callbacks.
     void pumpResponses();
     void endFrame();
     void limitFrameRate();

@@ -1,7 +1,8 @@
 #include "ScriptConfiguration.h"
 
-// The script host keeps the configuration and answers here; without a script host there is none.
+#include "scripting/LuaScriptMgr.h"
+
 nlohmann::json currentScriptConfiguration()
 {
-    return nullptr;
+    return LuaScriptMgr::instance()->get_script_config();
 }

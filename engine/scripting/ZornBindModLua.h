@@ -1,0 +1,12 @@
+#pragma once
+// The global zorn: the application's running and realtime flags and the engine's version.
+#include "ZornBindMod.h"
+#include "core/Singleton.h"
+
+class ZornBindModLua : public Singleton<ZornBindModLua>, public ZornBindMod {
+public:
+    void init_lua_module(sol::state_view* state);
+
+private:
+    void zorn_bind_app(sol::table& zorn);
+};
