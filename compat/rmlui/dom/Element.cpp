@@ -1,0 +1,529 @@
+#include "RmlUi/Core/Element.h"
+
+#include <algorithm>
+#include <deque>
+#include <sstream>
+
+#include "RmlUi/Core/ElementDocument.h"
+#include "RmlUi/Core/ElementText.h"
+#include "RmlUi/Core/Factory.h"
+#include "RmlUi/Core/Log.h"
+#include "dom/ElementState.h"
+#include "dom/Entities.h"
+#include "dom/RmlLoader.h"
+#include "layout/Scrollbar.h"
+#include "style/PropertyTable.h"
+
+namespace Rml {
+
+namespace {
+
+bool AddUnique(std::vector<String>& list, const String& value)
+{
+    if (std::find(list.begin(), list.end(), value) != list.end())
+        return false;
+    list.push_back(value);
+    return true;
+}
+
+bool RemoveValue(std::vector<String>& list, const String& value)
+{
+    const auto found = std::find(list.begin(), list.end(), value);
+    if (found == list.end())
+        return false;
+    list.erase(found);
+    return true;
+}
+
+// The longhands a property name covers: itself, or every longhand under a shorthand.
+void CollectLonghands(const String& name, std::vector<PropertyId>& out)
+{
+    if (const PropertyDefinition* definition = FindProperty(name)) {
+        out.push_back(definition->id);
+        return;
+    }
+    if (const ShorthandDefinition* shorthand = FindShorthand(name))
+        for (const char* item : shorthand->items)
+            CollectLonghands(item, out);
+}
+
+void WriteRml(const Element& element, String& out)
+{
+    if (const auto* text = dynamic_cast<const ElementText*>(&element)) {
+        out += EncodeRml(text->GetText());
+        return;
+    }
+    out += "<" + element.GetTagName();
+    for (const auto& [name, value] : element.GetAttributes())
+        if (name != "class")
+            out += " " + name + "=\"" + EncodeRml(value) + "\"";
+    if (!element.GetClassList().empty())
+        out += " class=\"" + EncodeRml(element.GetClassNames()) + "\"";
+    if (!element.HasChildNodes()) {
+        out += " />";
+        return;
+    }
+    out += ">";
+    for (int i = 0; i < element.GetNumChildren(); ++i)
+        WriteRml(*element.GetChild(i), out);
+    out += "</" + element.GetTagName() + ">";
+}
+
+} // namespace
+
+Element::Element(const String& tag) : tag_(tag), state_(std::make_unique<ElementState>()) {}
+
+Element::~Element()
+{
+    // Children the host still holds outlive this element: they must not point back at it.
+    for (const ElementPtr& child : children_) {
+        child->parent_ = nullptr;
+        child->SetOwnerDocumentRecursive(nullptr);
+    }
+}
+
+void Element::SetId(const String& id)
+{
+    SetAttribute("id", id);
+}
+
+void Element::SetAttribute(const String& name, const String& value)
+{
+    UpdateAttribute(name, value);
+    ApplyAttribute(name, value);
+}
+
+void Element::UpdateAttribute(const String& name, const String& value)
+{
+    for (auto& attribute : attributes_)
+        if (attribute.first == name) {
+            attribute.second = value;
+            return;
+        }
+    attributes_.emplace_back(name, value);
+}
+
+void Element::ApplyAttribute(const String& name, const String& value)
+{
+    if (name == "id") {
+        id_ = value;
+        DirtyStyle();
+    } else if (name == "class") {
+        SetClassNames(value);
+    } else if (name == "style") {
+        PropertyList parsed;
+        size_t start = 0;
+        while (start < value.size()) {
+            size_t end = value.find(';', start);
+            if (end == String::npos)
+                end = value.size();
+            const String declaration = value.substr(start, end - start);
+            start = end + 1;
+            const size_t colon = declaration.find(':');
+            if (colon != String::npos)
+                SetProperty(declaration.substr(0, colon), declaration.substr(colon + 1));
+        }
+    } else {
+        OnAttributeChange(name);
+    }
+}
+
+String Element::GetAttribute(const String& name, const String& default_value) const
+{
+    for (const auto& attribute : attributes_)
+        if (attribute.first == name)
+            return attribute.second;
+    return default_value;
+}
+
+bool Element::HasAttribute(const String& name) const
+{
+    return std::any_of(attributes_.begin(), attributes_.end(), [&](const auto& attribute) { return attribute.first == name; });
+}
+
+void Element::RemoveAttribute(const String& name)
+{
+    const auto found = std::find_if(attributes_.begin(), attributes_.end(), [&](const auto& attribute) { return attribute.first == name; });
+    if (found == attributes_.end())
+        return;
+    attributes_.erase(found);
+    if (name == "id")
+        ApplyAttribute(name, String());
+    else if (name != "class" && name != "style")
+        OnAttributeChange(name);
+}
+
+void Element::OnAttributeChange(const String& /*name*/) {}
+
+void Element::CopyContentInto(Element& /*copy*/) const {}
+
+void Element::SetClass(const String& class_name, bool activate)
+{
+    if (activate ? AddUnique(classes_, class_name) : RemoveValue(classes_, class_name))
+        DirtyStyle();
+}
+
+bool Element::IsClassSet(const String& class_name) const
+{
+    return std::find(classes_.begin(), classes_.end(), class_name) != classes_.end();
+}
+
+void Element::SetClassNames(const String& class_names)
+{
+    std::vector<String> classes;
+    std::istringstream stream(class_names);
+    for (String name; stream >> name;)
+        AddUnique(classes, name);
+    if (classes != classes_) {
+        classes_ = std::move(classes);
+        DirtyStyle();
+    }
+}
+
+String Element::GetClassNames() const
+{
+    String names;
+    for (const String& name : classes_)
+        names += (names.empty() ? "" : " ") + name;
+    return names;
+}
+
+void Element::SetPseudoClass(const String& pseudo_class, bool activate)
+{
+    if (activate ? AddUnique(pseudo_classes_, pseudo_class) : RemoveValue(pseudo_classes_, pseudo_class))
+        DirtyStyle();
+}
+
+bool Element::IsPseudoClassSet(const String& pseudo_class) const
+{
+    return std::find(pseudo_classes_.begin(), pseudo_classes_.end(), pseudo_class) != pseudo_classes_.end();
+}
+
+bool Element::SetProperty(const String& name, const String& value)
+{
+    PropertyList parsed;
+    if (!ParseDeclaration(name, value, parsed)) {
+        Log::Message(Log::LT_WARNING, "Syntax error parsing inline property declaration '%s: %s;'.", name.c_str(), value.c_str());
+        return false;
+    }
+    for (const auto& [id, property] : parsed)
+        Rml::SetProperty(state_->inline_properties, id, property);
+    DirtyStyle();
+    return true;
+}
+
+void Element::RemoveProperty(const String& name)
+{
+    std::vector<PropertyId> ids;
+    CollectLonghands(name, ids);
+    auto& properties = state_->inline_properties;
+    const auto removed = std::remove_if(properties.begin(), properties.end(), [&](const auto& entry) {
+        return std::find(ids.begin(), ids.end(), entry.first) != ids.end();
+    });
+    if (removed == properties.end())
+        return;
+    properties.erase(removed, properties.end());
+    DirtyStyle();
+}
+
+const Property* Element::GetLocalProperty(const String& name) const
+{
+    const PropertyDefinition* definition = FindProperty(name);
+    return definition ? FindInList(state_->inline_properties, definition->id) : nullptr;
+}
+
+Context* Element::GetContext() const
+{
+    return owner_document_ ? owner_document_->GetDocumentContext() : nullptr;
+}
+
+int Element::GetNumChildren(bool include_non_dom_elements) const
+{
+    return include_non_dom_elements ? int(children_.size()) : num_dom_children_;
+}
+
+Element* Element::GetChild(int index) const
+{
+    return index >= 0 && index < int(children_.size()) ? children_[size_t(index)].get() : nullptr;
+}
+
+Element* Element::GetFirstChild() const
+{
+    return num_dom_children_ ? children_.front().get() : nullptr;
+}
+
+Element* Element::GetLastChild() const
+{
+    return num_dom_children_ ? children_[size_t(num_dom_children_ - 1)].get() : nullptr;
+}
+
+Element* Element::AppendChild(ElementPtr element, bool dom_element)
+{
+    return InsertBefore(std::move(element), dom_element ? nullptr : this);
+}
+
+// adjacent_element == this is the internal way of appending a generated (non-DOM) child.
+Element* Element::InsertBefore(ElementPtr element, Element* adjacent_element)
+{
+    if (!element || element.get() == this)
+        return nullptr;
+    if (Element* old_parent = element->parent_)
+        old_parent->RemoveChild(element.get());
+
+    const bool dom_element = adjacent_element != this;
+    auto position = children_.begin() + num_dom_children_;
+    if (!dom_element)
+        position = children_.end();
+    else if (adjacent_element)
+        position = std::find_if(children_.begin(), children_.begin() + num_dom_children_,
+                                [&](const ElementPtr& child) { return child.get() == adjacent_element; });
+    Element* added = element.get();
+    children_.insert(position, std::move(element));
+    if (dom_element)
+        ++num_dom_children_;
+
+    added->SetParent(this);
+    added->state_->is_dom_child = dom_element;
+    added->SetOwnerDocumentRecursive(owner_document_);
+    added->DirtyStyle();
+    added->state_->layout_dirty = true;
+    DirtyLayout();
+    return added;
+}
+
+ElementPtr Element::RemoveChild(Element* element)
+{
+    const auto found = std::find_if(children_.begin(), children_.end(), [&](const ElementPtr& child) { return child.get() == element; });
+    if (found == children_.end())
+        return nullptr;
+    if (found - children_.begin() < num_dom_children_)
+        --num_dom_children_;
+    ElementPtr removed = std::move(*found);
+    children_.erase(found);
+    if (state_->scrollbar == element)
+        state_->scrollbar = nullptr;
+    removed->parent_ = nullptr;
+    removed->SetOwnerDocumentRecursive(nullptr);
+    DirtyLayout();
+    return removed;
+}
+
+void Element::SetParent(Element* parent)
+{
+    parent_ = parent;
+}
+
+void Element::SetOwnerDocumentRecursive(ElementDocument* document)
+{
+    owner_document_ = document;
+    for (const ElementPtr& child : children_)
+        child->SetOwnerDocumentRecursive(document);
+}
+
+ElementPtr Element::Clone() const
+{
+    ElementPtr copy = Factory::InstanceElement(tag_);
+    for (const auto& [name, value] : attributes_)
+        if (name != "style" && name != "class")
+            copy->SetAttribute(name, value);
+    copy->classes_ = classes_;
+    copy->state_->inline_properties = state_->inline_properties;
+    CopyContentInto(*copy);
+    for (int i = 0; i < num_dom_children_; ++i)
+        copy->AppendChild(children_[size_t(i)]->Clone());
+    return copy;
+}
+
+Element* Element::GetElementById(const String& id)
+{
+    if (id == "#self")
+        return this;
+    if (id == "#document")
+        return owner_document_;
+    if (id == "#parent")
+        return parent_;
+    Element* root = owner_document_ ? static_cast<Element*>(owner_document_) : this;
+    std::deque<Element*> queue{root};
+    while (!queue.empty()) {
+        Element* element = queue.front();
+        queue.pop_front();
+        if (element->id_ == id)
+            return element;
+        for (int i = 0; i < element->num_dom_children_; ++i)
+            queue.push_back(element->children_[size_t(i)].get());
+    }
+    return nullptr;
+}
+
+String Element::GetInnerRML() const
+{
+    String rml;
+    for (int i = 0; i < num_dom_children_; ++i)
+        WriteRml(*children_[size_t(i)], rml);
+    return rml;
+}
+
+void Element::SetInnerRML(const String& rml)
+{
+    while (num_dom_children_ > 0)
+        RemoveChild(children_.front().get());
+    AppendRmlFragment(*this, rml);
+}
+
+void Element::DirtyStyle()
+{
+    state_->style_dirty = true;
+    for (Element* ancestor = parent_; ancestor && !ancestor->state_->child_style_dirty; ancestor = ancestor->parent_)
+        ancestor->state_->child_style_dirty = true;
+}
+
+void Element::DirtyLayout()
+{
+    for (Element* element = this; element; element = element->parent_) {
+        ElementState& state = *element->state_;
+        if (element != this && state.layout_dirty && state.max_content_width < 0.0f)
+            break;
+        state.layout_dirty = true;
+        state.max_content_width = -1.0f;
+    }
+}
+
+Element* Element::FlushLayout()
+{
+    if (owner_document_)
+        owner_document_->UpdateDocument();
+    return this;
+}
+
+const Box& Element::GetBox()
+{
+    return FlushLayout()->state_->box;
+}
+
+Vector2f Element::GetAbsoluteOffset(BoxArea area)
+{
+    FlushLayout();
+    Vector2f position = state_->offset;
+    for (const Element* element = this; element->parent_; element = element->parent_) {
+        const ElementState& parent = *element->parent_->state_;
+        position = position + parent.offset;
+        if (element->state_->is_dom_child)
+            position = position - parent.scroll_offset;
+    }
+    return position + state_->box.GetPosition(area);
+}
+
+float Element::GetAbsoluteLeft()
+{
+    return GetAbsoluteOffset(BoxArea::Border).x;
+}
+
+float Element::GetAbsoluteTop()
+{
+    return GetAbsoluteOffset(BoxArea::Border).y;
+}
+
+float Element::GetOffsetLeft()
+{
+    return FlushLayout()->state_->offset.x;
+}
+
+float Element::GetOffsetTop()
+{
+    return FlushLayout()->state_->offset.y;
+}
+
+float Element::GetOffsetWidth()
+{
+    return GetBox().GetSize(BoxArea::Border).x;
+}
+
+float Element::GetOffsetHeight()
+{
+    return GetBox().GetSize(BoxArea::Border).y;
+}
+
+float Element::GetClientLeft()
+{
+    return GetBox().GetEdge(BoxArea::Border, BoxEdge::Left);
+}
+
+float Element::GetClientTop()
+{
+    return GetBox().GetEdge(BoxArea::Border, BoxEdge::Top);
+}
+
+float Element::GetClientWidth()
+{
+    return FlushLayout()->state_->GetClientSize().x;
+}
+
+float Element::GetClientHeight()
+{
+    return FlushLayout()->state_->GetClientSize().y;
+}
+
+float Element::GetScrollLeft()
+{
+    return FlushLayout()->state_->scroll_offset.x;
+}
+
+float Element::GetScrollTop()
+{
+    return FlushLayout()->state_->scroll_offset.y;
+}
+
+void Element::SetScrollLeft(float scroll_left)
+{
+    FlushLayout();
+    SetScrollPosition(*this, {scroll_left, state_->scroll_offset.y});
+}
+
+void Element::SetScrollTop(float scroll_top)
+{
+    FlushLayout();
+    SetScrollPosition(*this, {state_->scroll_offset.x, scroll_top});
+}
+
+float Element::GetScrollWidth()
+{
+    return FlushLayout()->state_->scroll_size.x;
+}
+
+float Element::GetScrollHeight()
+{
+    return FlushLayout()->state_->scroll_size.y;
+}
+
+void Element::ScrollIntoView(bool align_with_top)
+{
+    FlushLayout();
+    for (Element* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
+        ElementState& scroller = *ancestor->state_;
+        const Overflow overflow = scroller.computed.overflow_y;
+        const Vector2f client = scroller.GetClientSize();
+        if ((overflow != Overflow::Auto && overflow != Overflow::Scroll) || scroller.scroll_size.y <= client.y + 0.5f)
+            continue;
+        // Where this element sits in the scroller's content, measured from the client top.
+        const float client_top = ancestor->GetAbsoluteOffset(BoxArea::Padding).y;
+        const float top = GetAbsoluteOffset(BoxArea::Border).y - client_top + scroller.scroll_offset.y;
+        const float height = state_->box.GetSize(BoxArea::Border).y;
+        const float target = align_with_top ? top : top + height - client.y;
+        SetScrollPosition(*ancestor, {scroller.scroll_offset.x, target});
+    }
+}
+
+bool Element::IsVisible()
+{
+    const ComputedValues& computed = FlushLayout()->state_->computed;
+    return computed.display != Display::None && computed.visibility == Visibility::Visible;
+}
+
+bool Element::IsPointWithinElement(Vector2f point)
+{
+    const Vector2f position = GetAbsoluteOffset(BoxArea::Border);
+    const Vector2f size = state_->box.GetSize(BoxArea::Border);
+    return point.x >= position.x && point.y >= position.y && point.x < position.x + size.x && point.y < position.y + size.y;
+}
+
+} // namespace Rml

@@ -1,0 +1,76 @@
+#pragma once
+// What the library keeps per element besides its DOM data: inline style, computed style,
+// layout results and drawing caches, each with the dirty flag that says it must be redone.
+#include <cstdint>
+#include <vector>
+
+#include "RmlUi/Core/Box.h"
+#include "render/Geometry.h"
+#include "style/ComputedValues.h"
+#include "style/PropertyParser.h"
+
+namespace Rml {
+
+class Element;
+
+// What a layout pass was given; a clean element laid out again with equal input is skipped.
+struct LayoutInput {
+    float containing_width = 0.0f;
+    float containing_height = -1.0f; // negative: not definite
+    float forced_width = -1.0f;      // border box, from a flex container; negative: none
+    float forced_height = -1.0f;
+    bool operator==(const LayoutInput& other) const = default;
+};
+
+// One line's piece of a text element, in the text element's coordinates.
+struct TextFragment {
+    String text;
+    Vector2f position; // left end of the baseline
+    float width = 0.0f;
+};
+
+struct ElementState {
+    PropertyList inline_properties;
+
+    bool style_dirty = true;
+    bool child_style_dirty = true;
+    bool has_computed = false;
+    ComputedValues computed;
+
+    bool layout_dirty = true;
+    bool has_layout = false;
+    LayoutInput last_input;
+    float max_content_width = -1.0f; // border box; negative: not known
+    Box box;
+    // Border-box origin relative to the parent's border-box origin, before the parent scrolls.
+    Vector2f offset;
+    bool is_dom_child = true;
+
+    // Size of the scrollable area (at least the client size) and the scroll position.
+    Vector2f scroll_size;
+    Vector2f scroll_offset;
+    float scrollbar_width = 0.0f;
+    // The generated "scrollbarvertical" child, made the first time the content overflows.
+    Element* scrollbar = nullptr;
+
+    // Text elements: the laid-out lines, and the font face they were measured with.
+    std::vector<TextFragment> fragments;
+    std::uintptr_t font_face = 0;
+
+    bool geometry_dirty = true;
+    Geometry background;
+    std::vector<Geometry> content;
+
+    Vector2f GetClientSize() const
+    {
+        const Vector2f padding = box.GetSize(BoxArea::Padding);
+        return {padding.x - scrollbar_width, padding.y};
+    }
+    bool Overflows() const
+    {
+        const Vector2f client = GetClientSize();
+        return scroll_size.x > client.x + 0.5f || scroll_size.y > client.y + 0.5f;
+    }
+};
+
+} // namespace Rml

@@ -1,0 +1,22 @@
+#include "RmlUi/Core/ElementText.h"
+
+#include "dom/ElementState.h"
+
+namespace Rml {
+
+ElementText::ElementText() : Element("#text") {}
+
+void ElementText::SetText(const String& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    DirtyLayout();
+}
+
+void ElementText::CopyContentInto(Element& copy) const
+{
+    static_cast<ElementText&>(copy).text_ = text_;
+}
+
+} // namespace Rml

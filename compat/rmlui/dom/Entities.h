@@ -1,0 +1,14 @@
+#pragma once
+// RML character references. Text is decoded once, when it is parsed, and shown as decoded.
+#include "RmlUi/Core/Types.h"
+
+namespace Rml {
+
+// &lt; &gt; &amp; &quot; &apos; &nbsp; &#n; &#xh;. Anything else stays as written.
+String DecodeRml(const String& text);
+// &lt; &gt; &amp; &quot; for writing text back as RML.
+String EncodeRml(const String& text);
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(String& out, Character code_point);
+
+} // namespace Rml

@@ -1,0 +1,182 @@
+#include "dom/RmlLoader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <pugixml.hpp>
+
+#include "RmlUi/Core/ElementDocument.h"
+#include "RmlUi/Core/ElementText.h"
+#include "RmlUi/Core/Factory.h"
+#include "RmlUi/Core/Log.h"
+#include "core/CoreState.h"
+#include "dom/Entities.h"
+#include "style/StyleSheet.h"
+
+namespace Rml {
+
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_escapes;
+
+String Lower(const char* text)
+{
+    String result = text;
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
+    return result;
+}
+
+bool IsWhiteSpaceOnly(const String& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+void AppendText(Element& parent, const String& decoded)
+{
+    if (IsWhiteSpaceOnly(decoded))
+        return;
+    String translated;
+    ActiveSystemInterface().TranslateString(translated, decoded);
+    auto text = std::make_shared<ElementText>();
+    text->SetText(translated);
+    parent.AppendChild(std::move(text));
+}
+
+String JoinDocumentPath(const String& source_url, const String& path)
+{
+    String joined;
+    ActiveSystemInterface().JoinPath(joined, source_url, path);
+    return joined;
+}
+
+int LineOf(const String& rml, ptrdiff_t offset)
+{
+    return 1 + int(std::count(rml.begin(), rml.begin() + std::clamp<ptrdiff_t>(offset, 0, ptrdiff_t(rml.size())), '\n'));
+}
+
+// document is null for fragments, whose scripts are ignored.
+void BuildChildren(const pugi::xml_node& node, Element& parent, ElementDocument* document, const String& rml)
+{
+    for (const pugi::xml_node& child : node.children()) {
+        if (child.type() == pugi::node_pcdata) {
+            AppendText(parent, DecodeRml(child.value()));
+            continue;
+        }
+        if (child.type() == pugi::node_cdata) {
+            AppendText(parent, child.value());
+            continue;
+        }
+        if (child.type() != pugi::node_element)
+            continue;
+        const String tag = Lower(child.name());
+        if (tag == "script") {
+            if (!document)
+                continue;
+            const String source = DecodeRml(child.attribute("src").value());
+            if (!source.empty())
+                document->LoadExternalScript(JoinDocumentPath(document->GetSourceURL(), source));
+            else
+                document->LoadInlineScript(child.child_value(), document->GetSourceURL(), LineOf(rml, child.offset_debug()));
+            continue;
+        }
+        ElementPtr element = Factory::InstanceElement(tag);
+        for (const pugi::xml_attribute& attribute : child.attributes())
+            element->SetAttribute(Lower(attribute.name()), DecodeRml(attribute.value()));
+        Element* added = parent.AppendChild(std::move(element));
+        BuildChildren(child, *added, document, rml);
+    }
+}
+
+std::shared_ptr<StyleSheet> BuildHeadStyleSheet(const pugi::xml_node& head, const String& source_url)
+{
+    auto sheet = std::make_shared<StyleSheet>();
+    for (const pugi::xml_node& child : head.children()) {
+        const String tag = Lower(child.name());
+        if (tag == "style") {
+            ParseStyleSheet(child.child_value(), source_url, *sheet);
+            continue;
+        }
+        if (tag != "link")
+            continue;
+        const String type = Lower(child.attribute("type").value());
+        const String href = DecodeRml(child.attribute("href").value());
+        if ((type != "text/rcss" && type != "text/css") || href.empty())
+            continue;
+        const String path = JoinDocumentPath(source_url, href);
+        String text;
+        if (LoadFileLogged(path, text))
+            ParseStyleSheet(text, path, *sheet);
+    }
+    return sheet;
+}
+
+bool ParseXml(pugi::xml_document& xml, const String& rml, const String& source_url)
+{
+    const pugi::xml_parse_result result = xml.load_buffer(rml.data(), rml.size(), kParseOptions);
+    if (result)
+        return true;
+    Log::Message(Log::LT_WARNING, "Failed to parse document %s: %s at line %d.", source_url.c_str(),
+                 result.description(), LineOf(rml, result.offset));
+    return false;
+}
+
+pugi::xml_node DocumentRoot(const pugi::xml_document& xml)
+{
+    const pugi::xml_node rml = xml.child("rml");
+    return rml ? rml : xml.root();
+}
+
+} // namespace
+
+std::shared_ptr<ElementDocument> ParseDocument(const String& rml, const String& source_url)
+{
+    pugi::xml_document xml;
+    if (!ParseXml(xml, rml, source_url))
+        return nullptr;
+    const pugi::xml_node root = DocumentRoot(xml);
+    auto document = Factory::InstanceDocument();
+    document->SetSourceURL(source_url);
+
+    const pugi::xml_node head = root.child("head");
+    document->SetTitle(DecodeRml(head.child("title").child_value()));
+    document->SetStyleSheet(BuildHeadStyleSheet(head, source_url));
+    for (const pugi::xml_node& script : head.children("script")) {
+        const String source = DecodeRml(script.attribute("src").value());
+        if (!source.empty())
+            document->LoadExternalScript(JoinDocumentPath(source_url, source));
+        else
+            document->LoadInlineScript(script.child_value(), source_url, LineOf(rml, script.offset_debug()));
+    }
+
+    const pugi::xml_node body = root.child("body");
+    for (const pugi::xml_attribute& attribute : body.attributes())
+        document->SetAttribute(Lower(attribute.name()), DecodeRml(attribute.value()));
+    BuildChildren(body, *document, document.get(), rml);
+    return document;
+}
+
+std::shared_ptr<StyleSheet> LoadDocumentStyleSheet(const String& rml, const String& source_url)
+{
+    pugi::xml_document xml;
+    if (!ParseXml(xml, rml, source_url))
+        return nullptr;
+    return BuildHeadStyleSheet(DocumentRoot(xml).child("head"), source_url);
+}
+
+void AppendRmlFragment(Element& parent, const String& rml)
+{
+    if (rml.find('<') == String::npos) {
+        AppendText(parent, DecodeRml(rml));
+        return;
+    }
+    const String wrapped = "<body>" + rml + "</body>";
+    pugi::xml_document xml;
+    if (!xml.load_buffer(wrapped.data(), wrapped.size(), kParseOptions)) {
+        Log::Message(Log::LT_WARNING, "Failed to parse RML fragment; it is shown as text.");
+        AppendText(parent, DecodeRml(rml));
+        return;
+    }
+    BuildChildren(xml.child("body"), parent, nullptr, wrapped);
+}
+
+} // namespace Rml

@@ -1,0 +1,22 @@
+#pragma once
+// Our own subset of the UI library, namespace Rml: documents written in RML and styled with
+// RCSS, laid out (box model, block flow, single-line flexbox, inline text with br and svg,
+// vertical scrollbars) and drawn through the host's RenderInterface. The host implements
+// RenderInterface, SystemInterface and FileInterface; the engine sees nothing else.
+//
+// Deliberately not here: a built-in style sheet, positioning, floats, transforms, animations,
+// decorators, images, tables, forms, data bindings, horizontal scrollbars, text-align,
+// margin collapsing, and borders or backgrounds on inline boxes.
+#include "Core/Box.h"
+#include "Core/Context.h"
+#include "Core/Core.h"
+#include "Core/Element.h"
+#include "Core/ElementDocument.h"
+#include "Core/ElementText.h"
+#include "Core/Factory.h"
+#include "Core/FileInterface.h"
+#include "Core/Log.h"
+#include "Core/Property.h"
+#include "Core/RenderInterface.h"
+#include "Core/SystemInterface.h"
+#include "Core/Types.h"

@@ -1,0 +1,33 @@
+#pragma once
+// The box model of one element: content size and the padding, border and margin edges.
+#include "Types.h"
+
+namespace Rml {
+
+enum class BoxArea { Margin = 0, Border = 1, Padding = 2, Content = 3 };
+enum class BoxEdge { Top = 0, Right = 1, Bottom = 2, Left = 3 };
+
+class Box {
+public:
+    Box() = default;
+    explicit Box(Vector2f content_size) : content_(content_size) {}
+
+    Vector2f GetSize(BoxArea area = BoxArea::Content) const;
+    void SetContent(Vector2f content_size) { content_ = content_size; }
+    // Top-left of an area relative to the top-left of the border area.
+    Vector2f GetPosition(BoxArea area = BoxArea::Content) const;
+
+    float GetEdge(BoxArea area, BoxEdge edge) const { return edges_[int(area)][int(edge)]; }
+    void SetEdge(BoxArea area, BoxEdge edge, float size) { edges_[int(area)][int(edge)] = size; }
+    // Sum of the edges from the content outwards up to and including the given area.
+    float GetCumulativeEdge(BoxArea area, BoxEdge edge) const;
+
+    bool operator==(const Box& other) const = default;
+
+private:
+    Vector2f content_;
+    // Indexed by the area (margin, border, padding) and the edge; content has no edges.
+    float edges_[3][4] = {};
+};
+
+} // namespace Rml

@@ -1,0 +1,35 @@
+#pragma once
+// Library start and stop, the three host interfaces, and the registry of contexts.
+#include "Types.h"
+
+namespace Rml {
+
+class Context;
+class FileInterface;
+class RenderInterface;
+class SystemInterface;
+
+// Interfaces are kept, not owned, until Shutdown. Set them before Initialise.
+void SetSystemInterface(SystemInterface* system_interface);
+SystemInterface* GetSystemInterface();
+void SetRenderInterface(RenderInterface* render_interface);
+RenderInterface* GetRenderInterface();
+void SetFileInterface(FileInterface* file_interface);
+FileInterface* GetFileInterface();
+
+// Without a system or file interface the library uses its own (steady clock, stderr, stdio).
+bool Initialise();
+// Destroys every context, releases every texture and compiled geometry and forgets the
+// interfaces. Elements still held by the host stay valid but detached. Safe to call twice.
+void Shutdown();
+
+String GetVersion();
+
+// Null when the library is not initialised, there is no render interface, or the name is taken.
+Context* CreateContext(const String& name, const Vector2i& dimensions, RenderInterface* render_interface = nullptr);
+bool RemoveContext(const String& name);
+Context* GetContext(const String& name);
+Context* GetContext(int index);
+int GetNumContexts();
+
+} // namespace Rml

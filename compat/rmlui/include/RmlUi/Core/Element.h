@@ -1,0 +1,157 @@
+#pragma once
+// A node of a document: tag, id, classes, attributes, pseudo-classes, inline style and
+// children. Elements are reference counted (ElementPtr): a parent holds its children, and a
+// host that keeps an ElementPtr keeps the element alive after it leaves its tree.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Box.h"
+#include "Property.h"
+#include "Types.h"
+
+namespace Rml {
+
+class Context;
+class Element;
+class ElementDocument;
+struct ElementState;
+
+using ElementPtr = std::shared_ptr<Element>;
+using ElementAttributes = std::vector<std::pair<String, String>>;
+
+class Element : public std::enable_shared_from_this<Element> {
+public:
+    explicit Element(const String& tag);
+    virtual ~Element();
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+
+    const String& GetTagName() const { return tag_; }
+    const String& GetId() const { return id_; }
+    void SetId(const String& id);
+
+    // "id", "class" and "style" are attributes too: setting them sets the id, the class list
+    // or the inline style.
+    void SetAttribute(const String& name, const String& value);
+    String GetAttribute(const String& name, const String& default_value = String()) const;
+    bool HasAttribute(const String& name) const;
+    void RemoveAttribute(const String& name);
+    const ElementAttributes& GetAttributes() const { return attributes_; }
+
+    void SetClass(const String& class_name, bool activate);
+    bool IsClassSet(const String& class_name) const;
+    void SetClassNames(const String& class_names);
+    // The class names separated by single spaces.
+    String GetClassNames() const;
+    const std::vector<String>& GetClassList() const { return classes_; }
+
+    // Any name may be set; selectors such as ":hover" or ":checked" match it.
+    void SetPseudoClass(const String& pseudo_class, bool activate);
+    bool IsPseudoClassSet(const String& pseudo_class) const;
+    const std::vector<String>& GetActivePseudoClasses() const { return pseudo_classes_; }
+
+    // Sets an inline property or shorthand; a shorthand sets only the values it is given.
+    // An unknown name or an invalid value logs a warning and changes nothing.
+    bool SetProperty(const String& name, const String& value);
+    void RemoveProperty(const String& name);
+    // The inline value of a longhand property, or null.
+    const Property* GetLocalProperty(const String& name) const;
+
+    Element* GetParentNode() const { return parent_; }
+    ElementDocument* GetOwnerDocument() const { return owner_document_; }
+    Context* GetContext() const;
+
+    // DOM children only, unless the generated (scrollbar) children are asked for too; those
+    // come after the DOM children.
+    int GetNumChildren(bool include_non_dom_elements = false) const;
+    Element* GetChild(int index) const;
+    Element* GetFirstChild() const;
+    Element* GetLastChild() const;
+    bool HasChildNodes() const { return num_dom_children_ > 0; }
+
+    // Takes the element out of any tree it is in; returns it.
+    Element* AppendChild(ElementPtr element, bool dom_element = true);
+    Element* InsertBefore(ElementPtr element, Element* adjacent_element);
+    // Null when the element is not a child of this one.
+    ElementPtr RemoveChild(Element* element);
+
+    // A detached deep copy: tag, attributes, class names, inline properties and children;
+    // not pseudo-classes.
+    ElementPtr Clone() const;
+
+    // Breadth first from the owner document (from this element when it has none), itself
+    // included. "#self", "#document" and "#parent" name those elements.
+    Element* GetElementById(const String& id);
+
+    // Children written back as RML; text is encoded (&lt; &gt; &amp; &quot;).
+    String GetInnerRML() const;
+    // Replaces the DOM children by the parsed RML; entities are decoded once.
+    void SetInnerRML(const String& rml);
+
+    // Geometry. Each getter first brings the owner document's style and layout up to date.
+    const Box& GetBox();
+    Vector2f GetAbsoluteOffset(BoxArea area = BoxArea::Content);
+    float GetAbsoluteLeft();
+    float GetAbsoluteTop();
+    // Border-box position relative to the parent's border box.
+    float GetOffsetLeft();
+    float GetOffsetTop();
+    float GetOffsetWidth();
+    float GetOffsetHeight();
+    // The padding box less the scrollbar.
+    float GetClientLeft();
+    float GetClientTop();
+    float GetClientWidth();
+    float GetClientHeight();
+    float GetScrollLeft();
+    float GetScrollTop();
+    void SetScrollLeft(float scroll_left);
+    void SetScrollTop(float scroll_top);
+    float GetScrollWidth();
+    float GetScrollHeight();
+    // Scrolls every scrolling ancestor so that this element shows at the top (or bottom).
+    void ScrollIntoView(bool align_with_top = true);
+
+    // False for display: none or visibility: hidden of the element itself.
+    bool IsVisible();
+    // Whether a point in context coordinates is inside the border box.
+    bool IsPointWithinElement(Vector2f point);
+
+    // Library-internal: computed style, layout and drawing caches, and their dirty marks.
+    ElementState& GetState() const { return *state_; }
+    // The element's style needs computing again (and so do its descendants').
+    void DirtyStyle();
+    // The element's layout and its ancestors' need redoing.
+    void DirtyLayout();
+
+protected:
+    // Called after an attribute other than id, class and style changed.
+    virtual void OnAttributeChange(const String& name);
+    // Lets a subclass copy its own content into a clone.
+    virtual void CopyContentInto(Element& copy) const;
+
+private:
+    friend class ElementDocument;
+    friend class Context;
+
+    void SetParent(Element* parent);
+    void SetOwnerDocumentRecursive(ElementDocument* document);
+    void ApplyAttribute(const String& name, const String& value);
+    void UpdateAttribute(const String& name, const String& value);
+    Element* FlushLayout();
+
+    String tag_;
+    String id_;
+    ElementAttributes attributes_;
+    std::vector<String> classes_;
+    std::vector<String> pseudo_classes_;
+    Element* parent_ = nullptr;
+    ElementDocument* owner_document_ = nullptr;
+    // DOM children first, then the generated ones.
+    std::vector<ElementPtr> children_;
+    int num_dom_children_ = 0;
+    std::unique_ptr<ElementState> state_;
+};
+
+} // namespace Rml

@@ -1,0 +1,47 @@
+#include <algorithm>
+#include <vector>
+
+#include "RmlUi/Core/Element.h"
+#include "layout/InlineLayout.h"
+#include "layout/LayoutEngine.h"
+
+namespace Rml {
+
+Vector2f LayoutBlockChildren(Element& element, float content_width, float content_height)
+{
+    const Vector2f content_origin = element.GetState().box.GetPosition(BoxArea::Content);
+    Vector2f extent;
+    std::vector<Element*> run;
+    const auto flush_run = [&] {
+        if (run.empty())
+            return;
+        const Vector2f run_extent = LayoutInlineRun(element, run, content_width, extent.y, false);
+        extent.x = std::max(extent.x, run_extent.x);
+        extent.y += run_extent.y;
+        run.clear();
+    };
+
+    for (int i = 0; i < element.GetNumChildren(); ++i) {
+        Element& child = *element.GetChild(i);
+        ElementState& child_state = child.GetState();
+        const ComputedValues& values = child_state.computed;
+        if (values.display == Display::None)
+            continue;
+        if (!IsBlockLevel(values)) {
+            run.push_back(&child);
+            continue;
+        }
+        flush_run();
+        LayoutElement(child, {content_width, content_height, -1.0f, -1.0f});
+        const Box& box = child_state.box;
+        child_state.offset = content_origin + Vector2f{box.GetEdge(BoxArea::Margin, BoxEdge::Left),
+                                                       extent.y + box.GetEdge(BoxArea::Margin, BoxEdge::Top)};
+        const Vector2f margin_size = box.GetSize(BoxArea::Margin);
+        extent.x = std::max(extent.x, margin_size.x);
+        extent.y += margin_size.y;
+    }
+    flush_run();
+    return extent;
+}
+
+} // namespace Rml

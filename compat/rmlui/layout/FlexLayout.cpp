@@ -1,0 +1,221 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "RmlUi/Core/Element.h"
+#include "layout/LayoutEngine.h"
+
+// Single-line flexbox: no wrapping, no order, no automatic minimum size (min and max clamp).
+// Text directly inside a flex container is not laid out.
+namespace Rml {
+
+namespace {
+
+struct FlexItem {
+    Element* element;
+    Box box; // edges only
+    float margin_main;
+    float margin_cross;
+    float edges_main;
+    float min_main; // border box
+    float max_main;
+    float base;         // border box
+    float hypothetical; // border box, clamped
+    float natural = -1.0f; // the main size the item takes unforced (column only)
+    float forced_cross = -1.0f;
+    float main = 0.0f;
+    float violation = 0.0f;
+    bool frozen = false;
+};
+
+float SpecifiedBorderSize(const Length& length, float base, float edges, const ComputedValues& values)
+{
+    const float specified = length.Resolve(base, -1.0f);
+    return specified < 0.0f ? -1.0f : ToContentSize(specified, edges, values) + edges;
+}
+
+// Grows or shrinks the items to fill the main size; items that reach a limit are frozen
+// there and the rest share what is left.
+void ResolveFlexibleLengths(std::vector<FlexItem>& items, float container_main)
+{
+    float used = 0.0f;
+    for (const FlexItem& item : items)
+        used += item.hypothetical + item.margin_main;
+    const bool grow = used < container_main;
+    const auto factor = [grow](const FlexItem& item) {
+        const ComputedValues& values = item.element->GetState().computed;
+        return grow ? values.flex_grow : values.flex_shrink * item.base;
+    };
+    for (FlexItem& item : items) {
+        item.main = item.hypothetical;
+        item.frozen = factor(item) <= 0.0f || (grow ? item.base > item.hypothetical : item.base < item.hypothetical);
+    }
+    while (true) {
+        float free_space = container_main;
+        float factors = 0.0f;
+        for (const FlexItem& item : items) {
+            free_space -= item.margin_main + (item.frozen ? item.main : item.base);
+            if (!item.frozen)
+                factors += factor(item);
+        }
+        if (factors <= 0.0f)
+            break;
+        float violation = 0.0f;
+        for (FlexItem& item : items) {
+            if (item.frozen)
+                continue;
+            const float target = item.base + free_space * factor(item) / factors;
+            item.main = std::max(item.min_main, std::min(target, item.max_main));
+            item.violation = item.main - target;
+            violation += item.violation;
+        }
+        for (FlexItem& item : items)
+            if (!item.frozen && (violation == 0.0f || (violation > 0.0f && item.violation > 0.0f) ||
+                                 (violation < 0.0f && item.violation < 0.0f)))
+                item.frozen = true;
+        if (violation == 0.0f)
+            break;
+    }
+}
+
+} // namespace
+
+Vector2f LayoutFlexChildren(Element& element, float content_width, float content_height)
+{
+    const ComputedValues& container = element.GetState().computed;
+    const bool row = container.flex_direction == FlexDirection::Row;
+    const Vector2f content_origin = element.GetState().box.GetPosition(BoxArea::Content);
+    const float container_main = row ? content_width : content_height;
+    const float container_cross = row ? content_height : content_width;
+    const float infinity = std::numeric_limits<float>::infinity();
+
+    std::vector<FlexItem> items;
+    for (int i = 0; i < element.GetNumChildren(); ++i) {
+        Element& child = *element.GetChild(i);
+        const ComputedValues& values = child.GetState().computed;
+        if (values.display == Display::None || child.GetTagName() == "#text")
+            continue;
+        FlexItem item{&child, Box(), 0, 0, 0, 0, infinity, 0, 0};
+        BuildEdges(item.box, values, content_width);
+        const Box& box = item.box;
+        const float margin_left_right = box.GetEdge(BoxArea::Margin, BoxEdge::Left) + box.GetEdge(BoxArea::Margin, BoxEdge::Right);
+        const float margin_top_bottom = box.GetEdge(BoxArea::Margin, BoxEdge::Top) + box.GetEdge(BoxArea::Margin, BoxEdge::Bottom);
+        item.margin_main = row ? margin_left_right : margin_top_bottom;
+        item.margin_cross = row ? margin_top_bottom : margin_left_right;
+        item.edges_main = row ? HorizontalEdges(box) : VerticalEdges(box);
+
+        const Length& main_size = row ? values.width : values.height;
+        const Length& min_size = row ? values.min_width : values.min_height;
+        const Length& max_size = row ? values.max_width : values.max_height;
+        const float min_main = SpecifiedBorderSize(min_size, container_main, item.edges_main, values);
+        const float max_main = SpecifiedBorderSize(max_size, container_main, item.edges_main, values);
+        item.min_main = std::max(0.0f, min_main);
+        item.max_main = max_main >= 0.0f ? max_main : infinity;
+
+        // Column items span the container's width when stretched, else take their own width.
+        const Length& cross_size = row ? values.height : values.width;
+        const bool stretch = container.align_items == AlignItems::Stretch && cross_size.IsAuto();
+        if (!row && container_cross >= 0.0f) {
+            if (stretch)
+                item.forced_cross = std::max(0.0f, container_cross - item.margin_cross);
+            else if (cross_size.IsAuto())
+                item.forced_cross = std::min(GetMaxContentWidth(child), std::max(0.0f, container_cross - item.margin_cross));
+        }
+
+        item.base = SpecifiedBorderSize(values.flex_basis, container_main, item.edges_main, values);
+        if (item.base < 0.0f)
+            item.base = SpecifiedBorderSize(main_size, container_main, item.edges_main, values);
+        if (item.base < 0.0f) {
+            if (row) {
+                item.base = GetMaxContentWidth(child);
+            } else {
+                LayoutElement(child, {content_width, content_height, item.forced_cross, -1.0f});
+                item.natural = child.GetState().box.GetSize(BoxArea::Border).y;
+                item.base = item.natural;
+            }
+        }
+        item.hypothetical = std::clamp(item.base, item.min_main, std::max(item.min_main, item.max_main));
+        items.push_back(item);
+    }
+
+    float main_used = 0.0f;
+    if (container_main >= 0.0f) {
+        ResolveFlexibleLengths(items, container_main);
+    } else {
+        for (FlexItem& item : items)
+            item.main = item.hypothetical;
+    }
+    for (const FlexItem& item : items)
+        main_used += item.main + item.margin_main;
+    const float line_main = container_main >= 0.0f ? container_main : main_used;
+
+    // Lay out at the resolved main size; an unchanged natural size keeps the measuring layout.
+    float line_cross = container_cross;
+    const auto lay_out = [&](FlexItem& item) {
+        const float forced_main = std::abs(item.main - item.natural) < 0.01f ? -1.0f : item.main;
+        if (row)
+            LayoutElement(*item.element, {content_width, content_height, forced_main, item.forced_cross});
+        else
+            LayoutElement(*item.element, {content_width, content_height, item.forced_cross, forced_main});
+    };
+    const auto outer_cross = [&](const FlexItem& item) {
+        const Vector2f size = item.element->GetState().box.GetSize(BoxArea::Border);
+        return (row ? size.y : size.x) + item.margin_cross;
+    };
+    for (FlexItem& item : items) {
+        const ComputedValues& values = item.element->GetState().computed;
+        if (row && container.align_items == AlignItems::Stretch && values.height.IsAuto() && container_cross >= 0.0f)
+            item.forced_cross = std::max(0.0f, container_cross - item.margin_cross);
+        lay_out(item);
+    }
+    if (line_cross < 0.0f) {
+        line_cross = 0.0f;
+        for (const FlexItem& item : items)
+            line_cross = std::max(line_cross, outer_cross(item));
+        // Stretched items of a line whose height came from its items take the line's height.
+        for (FlexItem& item : items) {
+            const ComputedValues& values = item.element->GetState().computed;
+            if (container.align_items == AlignItems::Stretch && (row ? values.height : values.width).IsAuto()) {
+                item.forced_cross = std::max(0.0f, line_cross - item.margin_cross);
+                lay_out(item);
+            }
+        }
+    }
+
+    const float free_space = line_main - main_used;
+    const float count = float(items.size());
+    float position = 0.0f;
+    float gap = 0.0f;
+    switch (container.justify_content) {
+    case JustifyContent::FlexStart: break;
+    case JustifyContent::FlexEnd: position = free_space; break;
+    case JustifyContent::Center: position = free_space / 2.0f; break;
+    case JustifyContent::SpaceBetween: gap = count > 1.0f ? std::max(0.0f, free_space) / (count - 1.0f) : 0.0f; break;
+    case JustifyContent::SpaceAround:
+        gap = count > 0.0f ? std::max(0.0f, free_space) / count : 0.0f;
+        position = gap / 2.0f;
+        break;
+    }
+
+    Vector2f extent;
+    for (FlexItem& item : items) {
+        ElementState& state = item.element->GetState();
+        const Box& box = state.box;
+        const float cross_space = line_cross - outer_cross(item);
+        float cross = 0.0f;
+        if (container.align_items == AlignItems::Center)
+            cross = cross_space / 2.0f;
+        else if (container.align_items == AlignItems::FlexEnd)
+            cross = cross_space;
+        const Vector2f margin_origin = row ? Vector2f{position, cross} : Vector2f{cross, position};
+        state.offset = content_origin + margin_origin - box.GetPosition(BoxArea::Margin);
+        const Vector2f margin_size = box.GetSize(BoxArea::Margin);
+        extent.x = std::max(extent.x, margin_origin.x + margin_size.x);
+        extent.y = std::max(extent.y, margin_origin.y + margin_size.y);
+        position += (row ? margin_size.x : margin_size.y) + gap;
+    }
+    return extent;
+}
+
+} // namespace Rml

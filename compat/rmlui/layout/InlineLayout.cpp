@@ -1,0 +1,255 @@
+#include "layout/InlineLayout.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "RmlUi/Core/ElementText.h"
+#include "dom/ElementSVG.h"
+#include "dom/ElementState.h"
+#include "layout/FontAccess.h"
+#include "layout/LayoutEngine.h"
+
+namespace Rml {
+
+namespace {
+
+bool IsCollapsibleSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+size_t Utf8Length(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+}
+
+struct LineExtent {
+    float ascent = 0.0f;
+    float descent = 0.0f;
+
+    // A strut: the font's ascent and descent with half the leading added to each.
+    void Include(const FontMetrics& metrics, float line_height)
+    {
+        const float half_leading = (line_height - (metrics.ascent + metrics.descent)) / 2.0f;
+        ascent = std::max(ascent, metrics.ascent + half_leading);
+        descent = std::max(descent, metrics.descent + half_leading);
+    }
+};
+
+class LineBuilder {
+public:
+    LineBuilder(Element& container, float available_width, float y, bool measure_only)
+        : container_(container),
+          available_(available_width),
+          start_y_(y),
+          y_(y),
+          measure_only_(measure_only),
+          content_origin_(container.GetState().box.GetPosition(BoxArea::Content)),
+          strut_face_(FindFontFace(container.GetState().computed))
+    {
+    }
+
+    void AddItem(Element& element)
+    {
+        ElementState& state = element.GetState();
+        if (state.computed.display == Display::None)
+            return;
+        if (!measure_only_) {
+            state.offset = element.GetParentNode() == &container_ ? content_origin_ : Vector2f{};
+            state.box = Box();
+            state.has_layout = true;
+            state.layout_dirty = false;
+            state.geometry_dirty = true;
+        }
+        if (auto* text = dynamic_cast<ElementText*>(&element)) {
+            AddText(*text);
+        } else if (auto* svg = dynamic_cast<ElementSVG*>(&element)) {
+            AddReplaced(*svg);
+        } else if (element.GetTagName() == "br") {
+            EndLine(true);
+            pending_space_ = false;
+        } else {
+            for (int i = 0; i < element.GetNumChildren(); ++i)
+                AddItem(*element.GetChild(i));
+        }
+    }
+
+    Vector2f Finish()
+    {
+        if (line_has_content_)
+            EndLine(false);
+        return {max_width_, y_ - start_y_};
+    }
+
+private:
+    struct PlacedText {
+        ElementText* element;
+        String text;
+        float x;
+        float width;
+    };
+    struct PlacedBox {
+        Element* element;
+        float x;
+        Vector2f margin_size;
+    };
+
+    void AddText(ElementText& element)
+    {
+        ElementState& state = element.GetState();
+        const FontFaceId face = FindFontFace(state.computed);
+        if (!measure_only_) {
+            state.fragments.clear();
+            state.font_face = face;
+        }
+        const bool break_word = state.computed.word_break != WordBreak::Normal;
+        const String& text = element.GetText();
+        size_t i = 0;
+        while (i < text.size()) {
+            if (IsCollapsibleSpace(text[i])) {
+                pending_space_ = true;
+                ++i;
+                continue;
+            }
+            const size_t start = i;
+            while (i < text.size() && !IsCollapsibleSpace(text[i]))
+                ++i;
+            PlaceWord(element, face, std::string_view(text).substr(start, i - start), break_word);
+        }
+    }
+
+    void PlaceWord(ElementText& element, FontFaceId face, std::string_view word, bool break_word)
+    {
+        float space = pending_space_ && line_has_content_ ? GetStringWidth(face, " ") : 0.0f;
+        pending_space_ = false;
+        const float width = GetStringWidth(face, word);
+        if (line_has_content_ && x_ + space + width > available_) {
+            EndLine(false);
+            space = 0.0f;
+        }
+        if (!break_word || line_has_content_ || width <= available_) {
+            AppendText(element, word, space, width);
+            return;
+        }
+        // Too long for an empty line: break it between characters, at least one per line.
+        size_t i = 0;
+        while (i < word.size()) {
+            const size_t length = std::min(Utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
+            const std::string_view character = word.substr(i, length);
+            const float character_width = GetStringWidth(face, character);
+            if (line_has_content_ && x_ + character_width > available_)
+                EndLine(false);
+            AppendText(element, character, 0.0f, character_width);
+            i += length;
+        }
+    }
+
+    void AppendText(ElementText& element, std::string_view text, float space, float width)
+    {
+        if (!texts_.empty() && texts_.back().element == &element) {
+            PlacedText& last = texts_.back();
+            if (space > 0.0f)
+                last.text += ' ';
+            last.text += text;
+            last.width += space + width;
+        } else {
+            texts_.push_back({&element, String(text), x_ + space, width});
+        }
+        x_ += space + width;
+        line_has_content_ = true;
+    }
+
+    void AddReplaced(ElementSVG& element)
+    {
+        ElementState& state = element.GetState();
+        const ComputedValues& values = state.computed;
+        Box box;
+        BuildEdges(box, values, available_);
+        const Vector2f intrinsic = element.GetIntrinsicSize();
+        float width = values.width.Resolve(available_, -1.0f);
+        float height = values.height.Resolve(-1.0f, -1.0f);
+        if (width >= 0.0f)
+            width = ToContentSize(width, HorizontalEdges(box), values);
+        if (height >= 0.0f)
+            height = ToContentSize(height, VerticalEdges(box), values);
+        // One side given: the other keeps the picture's proportions.
+        if (width < 0.0f && height >= 0.0f && intrinsic.y > 0.0f)
+            width = height * intrinsic.x / intrinsic.y;
+        else if (height < 0.0f && width >= 0.0f && intrinsic.x > 0.0f)
+            height = width * intrinsic.y / intrinsic.x;
+        box.SetContent({width >= 0.0f ? width : intrinsic.x, height >= 0.0f ? height : intrinsic.y});
+        if (!measure_only_)
+            state.box = box;
+
+        const Vector2f margin_size = box.GetSize(BoxArea::Margin);
+        float space = pending_space_ && line_has_content_ ? GetStringWidth(strut_face_, " ") : 0.0f;
+        pending_space_ = false;
+        if (line_has_content_ && x_ + space + margin_size.x > available_) {
+            EndLine(false);
+            space = 0.0f;
+        }
+        boxes_.push_back({&element, x_ + space, margin_size});
+        x_ += space + margin_size.x;
+        line_has_content_ = true;
+    }
+
+    void EndLine(bool forced)
+    {
+        if (!line_has_content_ && !forced)
+            return;
+        const ComputedValues& container_values = container_.GetState().computed;
+        LineExtent extent;
+        extent.Include(GetFontMetrics(strut_face_), container_values.line_height);
+        for (const PlacedText& text : texts_)
+            extent.Include(GetFontMetrics(text.element->GetState().font_face),
+                           text.element->GetState().computed.line_height);
+        for (const PlacedBox& placed : boxes_)
+            extent.ascent = std::max(extent.ascent, placed.margin_size.y);
+
+        const float baseline = y_ + extent.ascent;
+        if (!measure_only_) {
+            for (PlacedText& text : texts_)
+                text.element->GetState().fragments.push_back({std::move(text.text), {text.x, baseline}, text.width});
+            for (const PlacedBox& placed : boxes_) {
+                ElementState& state = placed.element->GetState();
+                const Vector2f origin = placed.element->GetParentNode() == &container_ ? content_origin_ : Vector2f{};
+                state.offset = origin + Vector2f{placed.x, baseline - placed.margin_size.y} -
+                               state.box.GetPosition(BoxArea::Margin);
+            }
+        }
+        texts_.clear();
+        boxes_.clear();
+        max_width_ = std::max(max_width_, x_);
+        y_ += extent.ascent + extent.descent;
+        x_ = 0.0f;
+        line_has_content_ = false;
+    }
+
+    Element& container_;
+    const float available_;
+    const float start_y_;
+    float y_;
+    const bool measure_only_;
+    const Vector2f content_origin_;
+    const FontFaceId strut_face_;
+
+    std::vector<PlacedText> texts_;
+    std::vector<PlacedBox> boxes_;
+    float x_ = 0.0f;
+    float max_width_ = 0.0f;
+    bool line_has_content_ = false;
+    bool pending_space_ = false;
+};
+
+} // namespace
+
+Vector2f LayoutInlineRun(Element& container, const std::vector<Element*>& run, float available_width, float y,
+                         bool measure_only)
+{
+    LineBuilder builder(container, measure_only ? std::numeric_limits<float>::infinity() : available_width, y, measure_only);
+    for (Element* element : run)
+        builder.AddItem(*element);
+    return builder.Finish();
+}
+
+} // namespace Rml

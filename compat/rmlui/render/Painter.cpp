@@ -1,0 +1,223 @@
+#include "render/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "RmlUi/Core/ElementDocument.h"
+#include "RmlUi/Core/ElementText.h"
+#include "dom/ElementSVG.h"
+#include "dom/ElementState.h"
+#include "render/BackgroundBorder.h"
+#include "render/ContentGeometry.h"
+
+namespace Rml {
+
+namespace {
+
+struct Rect {
+    float left, top, right, bottom;
+
+    Rect Intersect(const Rect& other) const
+    {
+        return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right), std::min(bottom, other.bottom)};
+    }
+    bool Overlaps(const Rect& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    bool Contains(Vector2f point) const { return point.x >= left && point.x < right && point.y >= top && point.y < bottom; }
+};
+
+// The clip in force: the intersection of the client areas of the clipping ancestors, each
+// level linked to the one outside it so that "clip: n" can step out of n levels.
+struct ClipChain {
+    Rect rect;
+    const ClipChain* outer;
+};
+
+Rect BorderRect(const ElementState& state, Vector2f origin)
+{
+    const Vector2f size = state.box.GetSize(BoxArea::Border);
+    return {origin.x, origin.y, origin.x + size.x, origin.y + size.y};
+}
+
+// Where an element draws: its border box, or for text the area its lines cover.
+Rect DrawnRect(const ElementState& state, Vector2f origin)
+{
+    if (state.fragments.empty())
+        return BorderRect(state, origin);
+    const float line_height = state.computed.line_height;
+    Rect rect{origin.x, origin.y, origin.x, origin.y};
+    for (const TextFragment& fragment : state.fragments) {
+        rect.left = std::min(rect.left, origin.x + fragment.position.x);
+        rect.right = std::max(rect.right, origin.x + fragment.position.x + fragment.width);
+        rect.top = std::min(rect.top, origin.y + fragment.position.y - line_height);
+        rect.bottom = std::max(rect.bottom, origin.y + fragment.position.y + line_height);
+    }
+    return rect;
+}
+
+bool IsShown(const ElementState& state)
+{
+    return state.has_layout && state.computed.display != Display::None && state.computed.visibility == Visibility::Visible;
+}
+
+const ClipChain* OwnClip(const ComputedValues& values, const ClipChain* inherited)
+{
+    switch (values.clip_type) {
+    case ComputedValues::ClipType::None: return nullptr;
+    case ComputedValues::ClipType::Number:
+        for (int level = 0; level < values.clip_levels && inherited; ++level)
+            inherited = inherited->outer;
+        return inherited;
+    default: return inherited;
+    }
+}
+
+// The clip the element's children get: its own, narrowed to its client area when it hides
+// overflow and its content does overflow.
+std::optional<ClipChain> ChildClip(const ElementState& state, Vector2f origin, const ClipChain* own)
+{
+    const ComputedValues& values = state.computed;
+    const bool hides_overflow = values.overflow_x != Overflow::Visible || values.overflow_y != Overflow::Visible;
+    if (!(hides_overflow && state.Overflows()) && values.clip_type != ComputedValues::ClipType::Always)
+        return std::nullopt;
+    const Vector2f client_origin = origin + state.box.GetPosition(BoxArea::Padding);
+    const Vector2f client_size = state.GetClientSize();
+    Rect rect{client_origin.x, client_origin.y, client_origin.x + client_size.x, client_origin.y + client_size.y};
+    if (own)
+        rect = rect.Intersect(own->rect);
+    return ClipChain{rect, own};
+}
+
+// Calls fn(child, child_parent_origin) for each child in paint order: DOM children scrolled
+// with the element, then the scrollbar while it is in use.
+template <typename Fn>
+void ForEachPaintedChild(Element& element, Vector2f origin, Fn&& fn)
+{
+    const ElementState& state = element.GetState();
+    const int dom_children = element.GetNumChildren();
+    for (int i = 0; i < dom_children; ++i)
+        fn(*element.GetChild(i), origin - state.scroll_offset);
+    if (state.scrollbar_width > 0.0f)
+        for (int i = dom_children; i < element.GetNumChildren(true); ++i)
+            fn(*element.GetChild(i), origin);
+}
+
+class Painter {
+public:
+    Painter(RenderInterface& render_interface, Vector2i viewport)
+        : render_interface_(render_interface), viewport_{0.0f, 0.0f, float(viewport.x), float(viewport.y)}
+    {
+    }
+    ~Painter()
+    {
+        if (applied_)
+            render_interface_.EnableScissorRegion(false);
+    }
+
+    void Paint(Element& element, Vector2f parent_origin, const ClipChain* inherited)
+    {
+        ElementState& state = element.GetState();
+        if (!IsShown(state))
+            return;
+        const Vector2f origin = parent_origin + state.offset;
+        const ClipChain* clip = OwnClip(state.computed, inherited);
+
+        // Only what can be seen is built and drawn; children are visited regardless, since
+        // they may lie outside this element's box.
+        const Rect visible = clip ? clip->rect.Intersect(viewport_) : viewport_;
+        if (visible.Overlaps(DrawnRect(state, origin))) {
+            if (state.geometry_dirty)
+                BuildGeometry(element);
+            if (!state.background.Empty() || !state.content.empty()) {
+                ApplyClip(clip);
+                const Vector2f translation{std::round(origin.x), std::round(origin.y)};
+                state.background.Render(render_interface_, translation);
+                for (Geometry& geometry : state.content)
+                    geometry.Render(render_interface_, translation);
+            }
+        }
+
+        const std::optional<ClipChain> child_clip = ChildClip(state, origin, clip);
+        const ClipChain* children_clip = child_clip ? &*child_clip : clip;
+        ForEachPaintedChild(element, origin, [&](Element& child, Vector2f child_parent_origin) {
+            Paint(child, child_parent_origin, children_clip);
+        });
+    }
+
+private:
+    void BuildGeometry(Element& element)
+    {
+        ElementState& state = element.GetState();
+        state.background.Clear();
+        state.content.clear();
+        BuildBackgroundBorder(state.background, state.box, state.computed);
+        if (auto* text = dynamic_cast<ElementText*>(&element))
+            BuildTextGeometry(*text, render_interface_, state.content);
+        else if (auto* svg = dynamic_cast<ElementSVG*>(&element))
+            BuildSvgGeometry(*svg, render_interface_, state.content);
+        state.geometry_dirty = false;
+    }
+
+    void ApplyClip(const ClipChain* clip)
+    {
+        std::optional<std::array<int, 4>> region;
+        if (clip) {
+            const Rect& rect = clip->rect;
+            const int left = int(std::round(rect.left));
+            const int top = int(std::round(rect.top));
+            region = std::array<int, 4>{left, top, std::max(0, int(std::round(rect.right)) - left),
+                                        std::max(0, int(std::round(rect.bottom)) - top)};
+        }
+        if (region == applied_)
+            return;
+        render_interface_.EnableScissorRegion(region.has_value());
+        if (region)
+            render_interface_.SetScissorRegion((*region)[0], (*region)[1], (*region)[2], (*region)[3]);
+        applied_ = region;
+    }
+
+    RenderInterface& render_interface_;
+    const Rect viewport_;
+    std::optional<std::array<int, 4>> applied_;
+};
+
+Element* HitTest(Element& element, Vector2f parent_origin, const ClipChain* inherited, Vector2f point, const Element* ignore)
+{
+    const ElementState& state = element.GetState();
+    if (!IsShown(state) || &element == ignore || dynamic_cast<ElementText*>(&element))
+        return nullptr;
+    const Vector2f origin = parent_origin + state.offset;
+    const ClipChain* clip = OwnClip(state.computed, inherited);
+    const std::optional<ClipChain> child_clip = ChildClip(state, origin, clip);
+    const ClipChain* children_clip = child_clip ? &*child_clip : clip;
+
+    // Children painted last are on top: search them first.
+    std::vector<std::pair<Element*, Vector2f>> children;
+    ForEachPaintedChild(element, origin, [&](Element& child, Vector2f child_parent_origin) {
+        children.emplace_back(&child, child_parent_origin);
+    });
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Element* found = HitTest(*it->first, it->second, children_clip, point, ignore))
+            return found;
+    const bool inside_clip = !clip || clip->rect.Contains(point);
+    return inside_clip && BorderRect(state, origin).Contains(point) ? &element : nullptr;
+}
+
+} // namespace
+
+void RenderDocuments(RenderInterface& render_interface, const std::vector<ElementDocument*>& documents, Vector2i viewport)
+{
+    Painter painter(render_interface, viewport);
+    for (ElementDocument* document : documents)
+        painter.Paint(*document, {}, nullptr);
+}
+
+Element* FindElementAtPoint(ElementDocument& document, Vector2f point, const Element* ignore_element)
+{
+    return HitTest(document, {}, nullptr, point, ignore_element);
+}
+
+} // namespace Rml

@@ -1,0 +1,41 @@
+#pragma once
+// The rules of a document's style sheets, indexed by the rightmost compound of each selector.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "style/PropertyParser.h"
+#include "style/Selector.h"
+
+namespace Rml {
+
+struct StyleRule {
+    Selector selector;
+    std::shared_ptr<const PropertyList> properties;
+    int order = 0;
+};
+
+class StyleSheet {
+public:
+    void AddRule(Selector selector, std::shared_ptr<const PropertyList> properties);
+    // Rules of a later sheet come after (and win ties against) the rules already here.
+    void Append(const StyleSheet& other);
+
+    // The matching rules, weakest first: by specificity, then by order.
+    void Match(const Element& element, std::vector<const StyleRule*>& out) const;
+    size_t GetNumRules() const { return rules_.size(); }
+
+private:
+    void Index(size_t rule_index);
+
+    std::vector<StyleRule> rules_;
+    std::unordered_map<String, std::vector<size_t>> by_id_;
+    std::unordered_map<String, std::vector<size_t>> by_class_;
+    std::unordered_map<String, std::vector<size_t>> by_tag_;
+    std::vector<size_t> universal_;
+};
+
+// Adds the rules of an RCSS text. Invalid selectors and declarations are skipped with a warning.
+void ParseStyleSheet(const String& text, const String& source, StyleSheet& sheet);
+
+} // namespace Rml
