@@ -7,6 +7,8 @@
 #include "RmlUi/Core/Log.h"
 #include "core/CoreState.h"
 #include "core/FileInterfaceDefault.h"
+#include "RmlUi/Core/FontEngine.h"
+#include "render/ContentGeometry.h"
 #include "render/RenderResources.h"
 
 namespace Rml {
@@ -91,7 +93,9 @@ void Shutdown()
     if (!state.initialised)
         return;
     state.contexts.clear();
+    ForgetFontPageTextures();
     ReleaseAllRenderResources();
+    ReleaseFontResources();
     state.initialised = false;
     state.system_interface = nullptr;
     state.render_interface = nullptr;

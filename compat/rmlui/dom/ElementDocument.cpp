@@ -9,7 +9,10 @@
 
 namespace Rml {
 
-ElementDocument::ElementDocument() : Element("body") {}
+ElementDocument::ElementDocument() : Element("body")
+{
+    owner_document_ = this;
+}
 
 ElementDocument::~ElementDocument() = default;
 

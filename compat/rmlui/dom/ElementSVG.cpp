@@ -1,8 +1,6 @@
 #include "dom/ElementSVG.h"
 
-#include <algorithm>
 #include <charconv>
-#include <pugixml.hpp>
 
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/Log.h"
@@ -13,10 +11,9 @@ namespace Rml {
 
 namespace {
 
-// A length attribute of the SVG root in pixels ("256", "256px"); 0 when absent or relative.
-float ParseSvgLength(const char* text)
+// A "width" or "height" attribute in pixels ("18", "18px"); 0 when absent or not a length.
+float ParseSizeAttribute(const String& value)
 {
-    const std::string_view value(text);
     float number = 0.0f;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (error != std::errc())
@@ -29,10 +26,12 @@ float ParseSvgLength(const char* text)
 
 ElementSVG::ElementSVG() : Element("svg") {}
 
+ElementSVG::~ElementSVG() = default;
+
 void ElementSVG::OnAttributeChange(const String& name)
 {
     if (name == "src" || name == "width" || name == "height") {
-        source_dirty_ = true;
+        source_dirty_ = source_dirty_ || name == "src";
         GetState().geometry_dirty = true;
         DirtyLayout();
     }
@@ -42,10 +41,10 @@ Vector2f ElementSVG::GetIntrinsicSize()
 {
     if (source_dirty_ && GetOwnerDocument())
         LoadSource();
-    Vector2f size = intrinsic_size_;
-    if (const float width = ParseSvgLength(GetAttribute("width").c_str()); width > 0.0f)
+    Vector2f size = document_ ? document_->GetIntrinsicSize() : Vector2f{};
+    if (const float width = ParseSizeAttribute(GetAttribute("width")); width > 0.0f)
         size.x = width;
-    if (const float height = ParseSvgLength(GetAttribute("height").c_str()); height > 0.0f)
+    if (const float height = ParseSizeAttribute(GetAttribute("height")); height > 0.0f)
         size.y = height;
     return size;
 }
@@ -53,8 +52,7 @@ Vector2f ElementSVG::GetIntrinsicSize()
 void ElementSVG::LoadSource()
 {
     source_dirty_ = false;
-    data_.clear();
-    intrinsic_size_ = {};
+    document_.reset();
     raster.Reset();
     raster_size = {};
     const String source = GetAttribute("src");
@@ -62,20 +60,12 @@ void ElementSVG::LoadSource()
         return;
     String path;
     ActiveSystemInterface().JoinPath(path, GetOwnerDocument()->GetSourceURL(), source);
-    if (!ActiveFileInterface().LoadFile(path, data_)) {
+    String data;
+    if (!ActiveFileInterface().LoadFile(path, data)) {
         Log::Message(Log::LT_WARNING, "Could not load SVG file %s", path.c_str());
         return;
     }
-    pugi::xml_document xml;
-    const pugi::xml_node root = xml.load_buffer(data_.data(), data_.size()) ? xml.child("svg") : pugi::xml_node();
-    if (!root) {
-        Log::Message(Log::LT_WARNING, "Could not load SVG data from file %s", path.c_str());
-        data_.clear();
-        return;
-    }
-    // Pictures are at least one pixel each way.
-    intrinsic_size_ = {std::max(1.0f, ParseSvgLength(root.attribute("width").value())),
-                       std::max(1.0f, ParseSvgLength(root.attribute("height").value()))};
+    document_ = SvgDocument::Load(data, path);
 }
 
 } // namespace Rml

@@ -1,7 +1,10 @@
 #pragma once
 // The "svg" element: an inline replaced element showing the SVG file named by its "src"
 // attribute (joined to the document's path, read through the file interface).
+#include <memory>
+
 #include "RmlUi/Core/Element.h"
+#include "RmlUi/Core/SvgDocument.h"
 #include "render/RenderResources.h"
 
 namespace Rml {
@@ -9,13 +12,15 @@ namespace Rml {
 class ElementSVG : public Element {
 public:
     ElementSVG();
+    ~ElementSVG() override;
 
     // The picture's own size, or the "width"/"height" attributes where given; 0 x 0 when the
     // source could not be loaded. Loads the source first when "src" changed.
     Vector2f GetIntrinsicSize();
-    const String& GetSourceData() const { return data_; }
+    // Null when there is no loadable source.
+    const SvgDocument* GetDocument() const { return document_.get(); }
 
-    // The raster drawn last time, kept until the size or the source changes.
+    // The raster drawn last, kept until the size or the source changes.
     OwnedTexture raster;
     Vector2i raster_size;
 
@@ -26,8 +31,7 @@ private:
     void LoadSource();
 
     bool source_dirty_ = true;
-    String data_;
-    Vector2f intrinsic_size_;
+    std::unique_ptr<SvgDocument> document_;
 };
 
 } // namespace Rml

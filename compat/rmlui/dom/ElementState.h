@@ -60,6 +60,9 @@ struct ElementState {
     bool geometry_dirty = true;
     Geometry background;
     std::vector<Geometry> content;
+    // The glyph-atlas page each content mesh samples, or 0; its texture is looked up per frame
+    // because a page's texture is replaced whenever glyphs are added to it.
+    std::vector<std::uint32_t> content_pages;
 
     Vector2f GetClientSize() const
     {

@@ -2,19 +2,11 @@
 
 namespace Rml {
 
-FontFaceId FindFontFace(const ComputedValues& /*values*/)
+FontFaceHandle FindFontFace(const ComputedValues& values)
 {
-    return 0;
-}
-
-FontMetrics GetFontMetrics(FontFaceId /*face*/)
-{
-    return {};
-}
-
-float GetStringWidth(FontFaceId /*face*/, std::string_view /*text*/)
-{
-    return 0.0f;
+    const auto style = values.font_style == FontStyle::Italic ? Style::FontStyle::Italic : Style::FontStyle::Normal;
+    return GetFontFaceHandle(values.font_family, style, static_cast<Style::FontWeight>(values.font_weight),
+                             int(values.font_size));
 }
 
 } // namespace Rml

@@ -18,21 +18,17 @@ bool IsCollapsibleSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-size_t Utf8Length(unsigned char lead)
-{
-    return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-}
-
 struct LineExtent {
     float ascent = 0.0f;
     float descent = 0.0f;
 
     // A strut: the font's ascent and descent with half the leading added to each.
-    void Include(const FontMetrics& metrics, float line_height)
+    void Include(FontFaceHandle face, float line_height)
     {
-        const float half_leading = (line_height - (metrics.ascent + metrics.descent)) / 2.0f;
-        ascent = std::max(ascent, metrics.ascent + half_leading);
-        descent = std::max(descent, metrics.descent + half_leading);
+        const FontMetrics metrics = GetFontMetrics(face);
+        const float half_leading = (line_height - float(metrics.ascent + metrics.descent)) / 2.0f;
+        ascent = std::max(ascent, float(metrics.ascent) + half_leading);
+        descent = std::max(descent, float(metrics.descent) + half_leading);
     }
 };
 
@@ -97,7 +93,7 @@ private:
     void AddText(ElementText& element)
     {
         ElementState& state = element.GetState();
-        const FontFaceId face = FindFontFace(state.computed);
+        const FontFaceHandle face = FindFontFace(state.computed);
         if (!measure_only_) {
             state.fragments.clear();
             state.font_face = face;
@@ -118,11 +114,11 @@ private:
         }
     }
 
-    void PlaceWord(ElementText& element, FontFaceId face, std::string_view word, bool break_word)
+    void PlaceWord(ElementText& element, FontFaceHandle face, std::string_view word, bool break_word)
     {
-        float space = pending_space_ && line_has_content_ ? GetStringWidth(face, " ") : 0.0f;
+        float space = pending_space_ && line_has_content_ ? float(GetStringWidth(face, " ")) : 0.0f;
         pending_space_ = false;
-        const float width = GetStringWidth(face, word);
+        const float width = float(GetStringWidth(face, word));
         if (line_has_content_ && x_ + space + width > available_) {
             EndLine(false);
             space = 0.0f;
@@ -132,15 +128,16 @@ private:
             return;
         }
         // Too long for an empty line: break it between characters, at least one per line.
-        size_t i = 0;
-        while (i < word.size()) {
-            const size_t length = std::min(Utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
-            const std::string_view character = word.substr(i, length);
-            const float character_width = GetStringWidth(face, character);
-            if (line_has_content_ && x_ + character_width > available_)
+        while (!word.empty()) {
+            const FontFit fit = FitString(face, word, int(available_ - x_), FontBreak::Anywhere, !line_has_content_);
+            if (fit.length == 0) {
                 EndLine(false);
-            AppendText(element, character, 0.0f, character_width);
-            i += length;
+                continue;
+            }
+            AppendText(element, word.substr(0, fit.length), 0.0f, float(fit.width));
+            word.remove_prefix(fit.length);
+            if (!word.empty())
+                EndLine(false);
         }
     }
 
@@ -182,7 +179,7 @@ private:
             state.box = box;
 
         const Vector2f margin_size = box.GetSize(BoxArea::Margin);
-        float space = pending_space_ && line_has_content_ ? GetStringWidth(strut_face_, " ") : 0.0f;
+        float space = pending_space_ && line_has_content_ ? float(GetStringWidth(strut_face_, " ")) : 0.0f;
         pending_space_ = false;
         if (line_has_content_ && x_ + space + margin_size.x > available_) {
             EndLine(false);
@@ -199,10 +196,9 @@ private:
             return;
         const ComputedValues& container_values = container_.GetState().computed;
         LineExtent extent;
-        extent.Include(GetFontMetrics(strut_face_), container_values.line_height);
+        extent.Include(strut_face_, container_values.line_height);
         for (const PlacedText& text : texts_)
-            extent.Include(GetFontMetrics(text.element->GetState().font_face),
-                           text.element->GetState().computed.line_height);
+            extent.Include(text.element->GetState().font_face, text.element->GetState().computed.line_height);
         for (const PlacedBox& placed : boxes_)
             extent.ascent = std::max(extent.ascent, placed.margin_size.y);
 
@@ -231,7 +227,7 @@ private:
     float y_;
     const bool measure_only_;
     const Vector2f content_origin_;
-    const FontFaceId strut_face_;
+    const FontFaceHandle strut_face_;
 
     std::vector<PlacedText> texts_;
     std::vector<PlacedBox> boxes_;

@@ -1,6 +1,7 @@
 #pragma once
 // Meshes for what an element shows inside its box: glyph quads for text, a textured quad
-// for an SVG picture. Textures are made through the render interface on first use.
+// for an SVG picture.
+#include <cstdint>
 #include <vector>
 
 #include "render/Geometry.h"
@@ -10,9 +11,14 @@ namespace Rml {
 class ElementSVG;
 class ElementText;
 
-// One mesh per glyph-atlas page, relative to the text element's origin.
-void BuildTextGeometry(ElementText& element, RenderInterface& render_interface, std::vector<Geometry>& out);
-// The picture rasterised at its content size, relative to the element's border-box origin.
+// One mesh per glyph-atlas page (pages[i] for out[i]), relative to the text element's origin.
+void BuildTextGeometry(ElementText& element, std::vector<Geometry>& out, std::vector<std::uint32_t>& pages);
+// The picture rasterised at its content size and uploaded, relative to the border-box origin.
 void BuildSvgGeometry(ElementSVG& element, RenderInterface& render_interface, std::vector<Geometry>& out);
+
+// The texture of a glyph-atlas page, uploaded again whenever the page changed; 0 if unknown.
+TextureHandle GetFontPageTexture(std::uint32_t page, RenderInterface& render_interface);
+// Forgets every page texture (the render resources themselves are released by Shutdown).
+void ForgetFontPageTextures();
 
 } // namespace Rml

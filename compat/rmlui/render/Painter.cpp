@@ -135,8 +135,11 @@ public:
                 ApplyClip(clip);
                 const Vector2f translation{std::round(origin.x), std::round(origin.y)};
                 state.background.Render(render_interface_, translation);
-                for (Geometry& geometry : state.content)
-                    geometry.Render(render_interface_, translation);
+                for (size_t i = 0; i < state.content.size(); ++i) {
+                    if (const std::uint32_t page = state.content_pages[i])
+                        state.content[i].SetTexture(GetFontPageTexture(page, render_interface_));
+                    state.content[i].Render(render_interface_, translation);
+                }
             }
         }
 
@@ -153,11 +156,13 @@ private:
         ElementState& state = element.GetState();
         state.background.Clear();
         state.content.clear();
+        state.content_pages.clear();
         BuildBackgroundBorder(state.background, state.box, state.computed);
         if (auto* text = dynamic_cast<ElementText*>(&element))
-            BuildTextGeometry(*text, render_interface_, state.content);
+            BuildTextGeometry(*text, state.content, state.content_pages);
         else if (auto* svg = dynamic_cast<ElementSVG*>(&element))
             BuildSvgGeometry(*svg, render_interface_, state.content);
+        state.content_pages.resize(state.content.size(), 0);
         state.geometry_dirty = false;
     }
 

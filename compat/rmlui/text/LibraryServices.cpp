@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
+
+#include "RmlUi/Core/Log.h"
+#include "core/CoreState.h"
 
 namespace Rml::LibraryServices {
 
@@ -13,18 +15,18 @@ void Log(LogType type, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    const char* prefix = type == LogType::Error ? "[ERROR] " : type == LogType::Warning ? "[WARNING] " : "[INFO] ";
-    std::fprintf(stderr, "%s%s\n", prefix, line);
+    const Rml::Log::Type library_type = type == LogType::Error     ? Rml::Log::LT_ERROR
+                                        : type == LogType::Warning ? Rml::Log::LT_WARNING
+                                                                   : Rml::Log::LT_INFO;
+    Rml::Log::Message(library_type, "%s", line);
 }
 
 bool ReadFile(const String& path, std::vector<byte>& out)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    String data;
+    if (!ActiveFileInterface().LoadFile(path, data))
         return false;
-    out.resize(static_cast<std::size_t>(file.tellg()));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    out.assign(data.begin(), data.end());
     return true;
 }
 
