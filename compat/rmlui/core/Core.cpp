@@ -90,13 +90,13 @@ bool Initialise()
 void Shutdown()
 {
     CoreState& state = State();
-    if (!state.initialised)
-        return;
-    state.contexts.clear();
-    ForgetFontPageTextures();
-    ReleaseAllRenderResources();
-    ReleaseFontResources();
-    state.initialised = false;
+    if (state.initialised) {
+        state.contexts.clear();
+        ForgetFontPageTextures();
+        ReleaseAllRenderResources();
+        ReleaseFontResources();
+        state.initialised = false;
+    }
     state.system_interface = nullptr;
     state.render_interface = nullptr;
     state.file_interface = nullptr;

@@ -15,6 +15,7 @@
 #include "Core/ElementText.h"
 #include "Core/Factory.h"
 #include "Core/FileInterface.h"
+#include "Core/FontEngine.h"
 #include "Core/Log.h"
 #include "Core/Property.h"
 #include "Core/RenderInterface.h"

@@ -1,0 +1,175 @@
+// Cascade, box model, flexbox and inline text on small documents.
+#include <gtest/gtest.h>
+
+#include <RmlUi/Core/FontEngine.h>
+
+#include <string>
+#include <vector>
+
+#include "MainPanel.h"
+
+namespace {
+
+class LayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Rml::SetRenderInterface(&render_interface_);
+        Rml::Initialise();
+        ASSERT_TRUE(Rml::LoadFontFace("C:\\Windows\\Fonts\\consola.ttf"));
+        context_ = Rml::CreateContext("test", {400, 300});
+    }
+    void TearDown() override { Rml::Shutdown(); }
+
+    Rml::ElementDocument* Load(const std::string& style, const std::string& body)
+    {
+        Rml::ElementDocument* document = context_->LoadDocumentFromMemory(
+            "<rml><head><style>" + style + "</style></head><body>" + body + "</body></rml>");
+        EXPECT_NE(document, nullptr);
+        return document;
+    }
+
+    testpanel::NullRenderInterface render_interface_;
+    Rml::Context* context_ = nullptr;
+};
+
+TEST_F(LayoutTest, CascadeOrdersBySpecificityThenSourceOrderThenInline)
+{
+    Rml::ElementDocument* document = Load(
+        "div { display: block; width: 10px; } .a { width: 20px; } div.a { width: 25px; }"
+        ".b:checked { width: 40px; } .b:hover { width: 30px; } .c { width: 50px; } .c { width: 60px; }",
+        "<div id='e'/>");
+    Rml::Element* element = document->GetElementById("e");
+    struct Case {
+        std::vector<std::string> classes;
+        std::vector<std::string> pseudo_classes;
+        std::string inline_width;
+        float width;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, "", 10.0f},
+        {{"a"}, {}, "", 25.0f},            // tag + class beats class
+        {{"b"}, {"hover"}, "", 30.0f},     // equal specificity: the later rule
+        {{"b"}, {"hover", "checked"}, "", 30.0f},
+        {{"b"}, {"checked"}, "", 40.0f},
+        {{"c"}, {}, "", 60.0f},
+        {{"a"}, {}, "15px", 15.0f},        // inline beats every rule
+    };
+    for (const Case& test : cases) {
+        element->SetClassNames("");
+        for (const std::string& name : test.classes)
+            element->SetClass(name, true);
+        for (const char* name : {"hover", "checked"})
+            element->SetPseudoClass(name, false);
+        for (const std::string& name : test.pseudo_classes)
+            element->SetPseudoClass(name, true);
+        element->RemoveProperty("width");
+        if (!test.inline_width.empty())
+            element->SetProperty("width", test.inline_width);
+        EXPECT_FLOAT_EQ(element->GetOffsetWidth(), test.width) << element->GetClassNames();
+    }
+}
+
+TEST_F(LayoutTest, BoxSizingDecidesWhatWidthAndHeightMeasure)
+{
+    Rml::ElementDocument* document = Load(
+        "div { display: block; width: 100px; height: 50px; padding: 5px 10px; border: 2px; margin: 3px; }"
+        ".border { box-sizing: border-box; }",
+        "<div id='content'/><div id='border' class='border'/>");
+    Rml::Element* content = document->GetElementById("content");
+    Rml::Element* border = document->GetElementById("border");
+    EXPECT_FLOAT_EQ(content->GetOffsetWidth(), 100.0f + 20.0f + 4.0f);
+    EXPECT_FLOAT_EQ(content->GetOffsetHeight(), 50.0f + 10.0f + 4.0f);
+    EXPECT_FLOAT_EQ(border->GetOffsetWidth(), 100.0f);
+    EXPECT_FLOAT_EQ(border->GetClientWidth(), 100.0f - 4.0f);
+    EXPECT_FLOAT_EQ(border->GetBox().GetSize().x, 100.0f - 24.0f);
+    // Blocks stack without collapsing their margins.
+    EXPECT_FLOAT_EQ(border->GetAbsoluteTop(), 3.0f + 64.0f + 3.0f + 3.0f);
+    EXPECT_FLOAT_EQ(border->GetAbsoluteLeft(), 3.0f);
+}
+
+TEST_F(LayoutTest, FlexRowGrowsAndShrinksWithinLimits)
+{
+    Rml::ElementDocument* document = Load(
+        "div { display: block; } .row { display: flex; width: 300px; }"
+        ".fixed { width: 100px; } .grow { flex-grow: 1; } .grow2 { flex-grow: 2; }"
+        ".wide { width: 200px; } .floor { width: 200px; min-width: 150px; }",
+        "<div class='row'><div id='a' class='fixed'/><div id='b' class='grow'/><div id='c' class='grow2'/></div>"
+        "<div class='row'><div id='d' class='wide'/><div id='e' class='floor'/></div>");
+    EXPECT_FLOAT_EQ(document->GetElementById("a")->GetOffsetWidth(), 100.0f);
+    EXPECT_FLOAT_EQ(document->GetElementById("b")->GetOffsetWidth(), 200.0f / 3.0f);
+    EXPECT_FLOAT_EQ(document->GetElementById("c")->GetOffsetWidth(), 400.0f / 3.0f);
+    EXPECT_FLOAT_EQ(document->GetElementById("c")->GetAbsoluteLeft(), 100.0f + 200.0f / 3.0f);
+    // 100px too wide: both shrink by their base size until the second reaches its minimum.
+    EXPECT_FLOAT_EQ(document->GetElementById("e")->GetOffsetWidth(), 150.0f);
+    EXPECT_FLOAT_EQ(document->GetElementById("d")->GetOffsetWidth(), 150.0f);
+}
+
+TEST_F(LayoutTest, FlexColumnCentresItsItems)
+{
+    Rml::ElementDocument* document = Load(
+        "div { display: block; } .column { display: flex; flex-direction: column; height: 200px; width: 200px;"
+        " justify-content: center; align-items: center; }"
+        ".item { width: 50px; height: 40px; } .stretch { height: 20px; }",
+        "<div class='column'><div id='a' class='item'/><div id='b' class='item'/></div>"
+        "<div class='column' style='align-items: stretch'><div id='c' class='stretch'/></div>");
+    EXPECT_FLOAT_EQ(document->GetElementById("a")->GetAbsoluteTop(), 60.0f);
+    EXPECT_FLOAT_EQ(document->GetElementById("b")->GetAbsoluteTop(), 100.0f);
+    EXPECT_FLOAT_EQ(document->GetElementById("a")->GetAbsoluteLeft(), 75.0f);
+    EXPECT_FLOAT_EQ(document->GetElementById("c")->GetOffsetWidth(), 200.0f);
+}
+
+TEST_F(LayoutTest, PercentHeightNeedsADefiniteContainingHeight)
+{
+    Rml::ElementDocument* document = Load(
+        "div { display: block; } .half { height: 50%; }",
+        "<div style='height: 80px'><div id='definite' class='half'/></div>"
+        "<div><div id='indefinite' class='half'><div style='height: 7px'/></div></div>");
+    EXPECT_FLOAT_EQ(document->GetElementById("definite")->GetOffsetHeight(), 40.0f);
+    EXPECT_FLOAT_EQ(document->GetElementById("indefinite")->GetOffsetHeight(), 7.0f);
+}
+
+TEST_F(LayoutTest, HiddenElementsKeepTheirSpaceAndNoneTakesNone)
+{
+    Rml::ElementDocument* document = Load(
+        "div { display: block; height: 10px; }",
+        "<div id='hidden' style='visibility: hidden'/><div id='none' style='display: none'/><div id='last'/>");
+    EXPECT_FLOAT_EQ(document->GetElementById("last")->GetAbsoluteTop(), 10.0f);
+    EXPECT_FALSE(document->GetElementById("hidden")->IsVisible());
+    EXPECT_FALSE(document->GetElementById("none")->IsVisible());
+}
+
+TEST_F(LayoutTest, InlineTextBreaksAtSpacesAndBrButNotAtNoBreakSpaces)
+{
+    const Rml::FontFaceHandle face =
+        Rml::GetFontFaceHandle("Consolas", Rml::Style::FontStyle::Normal, Rml::Style::FontWeight::Normal, 12);
+    const float advance = static_cast<float>(Rml::GetStringWidth(face, "a"));
+    ASSERT_GT(advance, 0.0f);
+    const float line = 12.0f * 1.2f;
+    // Room for six characters per line.
+    const std::string style = "div { display: block; font-family: Consolas; width: " + std::to_string(6.5f * advance) + "px; }";
+    Rml::ElementDocument* document = Load(style,
+                                          "<div id='spaces'>aaa   bbb\n\tccc</div>"
+                                          "<div id='nbsp'>aaa&nbsp;bbb ccc</div>"
+                                          "<div id='br'>a<br/><br/>b</div>"
+                                          "<div id='empty'>   </div>");
+    Rml::Element* spaces = document->GetElementById("spaces");
+    EXPECT_FLOAT_EQ(spaces->GetOffsetHeight(), 3.0f * line);
+    EXPECT_FLOAT_EQ(spaces->GetScrollWidth(), 6.5f * advance);
+    // "aaa bbb" cannot break at the no-break space, so it overflows its line.
+    Rml::Element* nbsp = document->GetElementById("nbsp");
+    EXPECT_FLOAT_EQ(nbsp->GetOffsetHeight(), 2.0f * line);
+    EXPECT_FLOAT_EQ(nbsp->GetScrollWidth(), 7.0f * advance);
+    // An empty line between two breaks still takes a line.
+    EXPECT_FLOAT_EQ(document->GetElementById("br")->GetOffsetHeight(), 3.0f * line);
+    EXPECT_FLOAT_EQ(document->GetElementById("empty")->GetOffsetHeight(), 0.0f);
+}
+
+TEST_F(LayoutTest, TextOfAnUnknownFamilyTakesNoWidth)
+{
+    Rml::ElementDocument* document = Load("div { display: block; font-family: Nothing; }",
+                                          "<div id='text' style='width: 10px'>wide text that never wraps</div>");
+    EXPECT_FLOAT_EQ(document->GetElementById("text")->GetScrollWidth(), 10.0f);
+}
+
+} // namespace
