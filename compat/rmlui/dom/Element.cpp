@@ -500,7 +500,7 @@ void Element::ScrollIntoView(bool align_with_top)
     FlushLayout();
     for (Element* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
         ElementState& scroller = *ancestor->state_;
-        const Overflow overflow = scroller.computed.overflow_y;
+        const Overflow overflow = scroller.Computed().overflow_y;
         const Vector2f client = scroller.GetClientSize();
         if ((overflow != Overflow::Auto && overflow != Overflow::Scroll) || scroller.scroll_size.y <= client.y + 0.5f)
             continue;
@@ -515,7 +515,7 @@ void Element::ScrollIntoView(bool align_with_top)
 
 bool Element::IsVisible()
 {
-    const ComputedValues& computed = FlushLayout()->state_->computed;
+    const ComputedValues& computed = FlushLayout()->state_->Computed();
     return computed.display != Display::None && computed.visibility == Visibility::Visible;
 }
 

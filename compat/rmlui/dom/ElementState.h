@@ -2,6 +2,7 @@
 // What the library keeps per element besides its DOM data: inline style, computed style,
 // layout results and drawing caches, each with the dirty flag that says it must be redone.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "RmlUi/Core/Box.h"
@@ -22,6 +23,14 @@ struct LayoutInput {
     bool operator==(const LayoutInput& other) const = default;
 };
 
+struct RenderCache {
+    Geometry background;
+    std::vector<Geometry> content;
+    // The glyph-atlas page each content mesh samples, or 0; its texture is looked up per frame
+    // because a page's texture is replaced whenever glyphs are added to it.
+    std::vector<std::uint32_t> content_pages;
+};
+
 // One line's piece of a text element, in the text element's coordinates.
 struct TextFragment {
     String text;
@@ -34,8 +43,8 @@ struct ElementState {
 
     bool style_dirty = true;
     bool child_style_dirty = true;
-    bool has_computed = false;
-    ComputedValues computed;
+    // Shared between elements whose computed values are equal (copies of one template).
+    std::shared_ptr<const ComputedValues> style;
 
     bool layout_dirty = true;
     bool has_layout = false;
@@ -58,11 +67,15 @@ struct ElementState {
     std::uintptr_t font_face = 0;
 
     bool geometry_dirty = true;
-    Geometry background;
-    std::vector<Geometry> content;
-    // The glyph-atlas page each content mesh samples, or 0; its texture is looked up per frame
-    // because a page's texture is replaced whenever glyphs are added to it.
-    std::vector<std::uint32_t> content_pages;
+    // Made the first time the element is drawn; most elements of a long list never are.
+    std::unique_ptr<RenderCache> render;
+
+    // Initial values until the cascade has run.
+    const ComputedValues& Computed() const
+    {
+        static const ComputedValues initial;
+        return style ? *style : initial;
+    }
 
     Vector2f GetClientSize() const
     {

@@ -24,7 +24,7 @@ Vector2f LayoutBlockChildren(Element& element, float content_width, float conten
     for (int i = 0; i < element.GetNumChildren(); ++i) {
         Element& child = *element.GetChild(i);
         ElementState& child_state = child.GetState();
-        const ComputedValues& values = child_state.computed;
+        const ComputedValues& values = child_state.Computed();
         if (values.display == Display::None)
             continue;
         if (!IsBlockLevel(values)) {

@@ -44,7 +44,7 @@ void ResolveFlexibleLengths(std::vector<FlexItem>& items, float container_main)
         used += item.hypothetical + item.margin_main;
     const bool grow = used < container_main;
     const auto factor = [grow](const FlexItem& item) {
-        const ComputedValues& values = item.element->GetState().computed;
+        const ComputedValues& values = item.element->GetState().Computed();
         return grow ? values.flex_grow : values.flex_shrink * item.base;
     };
     for (FlexItem& item : items) {
@@ -83,7 +83,7 @@ void ResolveFlexibleLengths(std::vector<FlexItem>& items, float container_main)
 
 Vector2f LayoutFlexChildren(Element& element, float content_width, float content_height)
 {
-    const ComputedValues& container = element.GetState().computed;
+    const ComputedValues& container = element.GetState().Computed();
     const bool row = container.flex_direction == FlexDirection::Row;
     const Vector2f content_origin = element.GetState().box.GetPosition(BoxArea::Content);
     const float container_main = row ? content_width : content_height;
@@ -93,7 +93,7 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
     std::vector<FlexItem> items;
     for (int i = 0; i < element.GetNumChildren(); ++i) {
         Element& child = *element.GetChild(i);
-        const ComputedValues& values = child.GetState().computed;
+        const ComputedValues& values = child.GetState().Computed();
         if (values.display == Display::None || child.GetTagName() == "#text")
             continue;
         FlexItem item{&child, Box(), 0, 0, 0, 0, infinity, 0, 0};
@@ -164,7 +164,7 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
         return (row ? size.y : size.x) + item.margin_cross;
     };
     for (FlexItem& item : items) {
-        const ComputedValues& values = item.element->GetState().computed;
+        const ComputedValues& values = item.element->GetState().Computed();
         if (row && container.align_items == AlignItems::Stretch && values.height.IsAuto() && container_cross >= 0.0f)
             item.forced_cross = std::max(0.0f, container_cross - item.margin_cross);
         lay_out(item);
@@ -175,7 +175,7 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
             line_cross = std::max(line_cross, outer_cross(item));
         // Stretched items of a line whose height came from its items take the line's height.
         for (FlexItem& item : items) {
-            const ComputedValues& values = item.element->GetState().computed;
+            const ComputedValues& values = item.element->GetState().Computed();
             if (container.align_items == AlignItems::Stretch && (row ? values.height : values.width).IsAuto()) {
                 item.forced_cross = std::max(0.0f, line_cross - item.margin_cross);
                 lay_out(item);

@@ -41,14 +41,14 @@ public:
           y_(y),
           measure_only_(measure_only),
           content_origin_(container.GetState().box.GetPosition(BoxArea::Content)),
-          strut_face_(FindFontFace(container.GetState().computed))
+          strut_face_(FindFontFace(container.GetState().Computed()))
     {
     }
 
     void AddItem(Element& element)
     {
         ElementState& state = element.GetState();
-        if (state.computed.display == Display::None)
+        if (state.Computed().display == Display::None)
             return;
         if (!measure_only_) {
             state.offset = element.GetParentNode() == &container_ ? content_origin_ : Vector2f{};
@@ -93,12 +93,12 @@ private:
     void AddText(ElementText& element)
     {
         ElementState& state = element.GetState();
-        const FontFaceHandle face = FindFontFace(state.computed);
+        const FontFaceHandle face = FindFontFace(state.Computed());
         if (!measure_only_) {
             state.fragments.clear();
             state.font_face = face;
         }
-        const bool break_word = state.computed.word_break != WordBreak::Normal;
+        const bool break_word = state.Computed().word_break != WordBreak::Normal;
         const String& text = element.GetText();
         size_t i = 0;
         while (i < text.size()) {
@@ -159,7 +159,7 @@ private:
     void AddReplaced(ElementSVG& element)
     {
         ElementState& state = element.GetState();
-        const ComputedValues& values = state.computed;
+        const ComputedValues& values = state.Computed();
         Box box;
         BuildEdges(box, values, available_);
         const Vector2f intrinsic = element.GetIntrinsicSize();
@@ -194,11 +194,11 @@ private:
     {
         if (!line_has_content_ && !forced)
             return;
-        const ComputedValues& container_values = container_.GetState().computed;
+        const ComputedValues& container_values = container_.GetState().Computed();
         LineExtent extent;
         extent.Include(strut_face_, container_values.line_height);
         for (const PlacedText& text : texts_)
-            extent.Include(text.element->GetState().font_face, text.element->GetState().computed.line_height);
+            extent.Include(text.element->GetState().font_face, text.element->GetState().Computed().line_height);
         for (const PlacedBox& placed : boxes_)
             extent.ascent = std::max(extent.ascent, placed.margin_size.y);
 

@@ -16,8 +16,8 @@ float HorizontalMargins(const Box& box)
 
 float ContentMaxWidth(Element& element)
 {
-    const bool flex_row = element.GetState().computed.display == Display::Flex &&
-                          element.GetState().computed.flex_direction == FlexDirection::Row;
+    const bool flex_row = element.GetState().Computed().display == Display::Flex &&
+                          element.GetState().Computed().flex_direction == FlexDirection::Row;
     float width = 0.0f;
     std::vector<Element*> run;
     const auto flush_run = [&] {
@@ -27,7 +27,7 @@ float ContentMaxWidth(Element& element)
     };
     for (int i = 0; i < element.GetNumChildren(); ++i) {
         Element& child = *element.GetChild(i);
-        const ComputedValues& values = child.GetState().computed;
+        const ComputedValues& values = child.GetState().Computed();
         if (values.display == Display::None || (flex_row && child.GetTagName() == "#text"))
             continue;
         if (!IsBlockLevel(values) && !flex_row) {
@@ -51,7 +51,7 @@ float GetMaxContentWidth(Element& element)
     ElementState& state = element.GetState();
     if (state.max_content_width >= 0.0f)
         return state.max_content_width;
-    const ComputedValues& values = state.computed;
+    const ComputedValues& values = state.Computed();
     Box box;
     // Percentages have nothing to refer to here; they count as zero.
     BuildEdges(box, values, 0.0f);

@@ -12,7 +12,7 @@ namespace {
 
 Vector2f LayoutChildren(Element& element, float content_width, float content_height)
 {
-    if (element.GetState().computed.display == Display::Flex)
+    if (element.GetState().Computed().display == Display::Flex)
         return LayoutFlexChildren(element, content_width, content_height);
     return LayoutBlockChildren(element, content_width, content_height);
 }
@@ -40,7 +40,7 @@ void LayoutElement(Element& element, const LayoutInput& input)
     ElementState& state = element.GetState();
     if (!state.layout_dirty && state.has_layout && state.last_input == input)
         return;
-    const ComputedValues& values = state.computed;
+    const ComputedValues& values = state.Computed();
 
     Box box;
     BuildEdges(box, values, input.containing_width);

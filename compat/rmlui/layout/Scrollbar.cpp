@@ -23,7 +23,7 @@ Element* GetPart(Element& scrollbar, Part part)
 void PlacePart(Element& part, Vector2f margin_origin, float available_width, float border_height)
 {
     ElementState& state = part.GetState();
-    const ComputedValues& values = state.computed;
+    const ComputedValues& values = state.Computed();
     Box box;
     BuildEdges(box, values, available_width);
     const float margins = box.GetEdge(BoxArea::Margin, BoxEdge::Left) + box.GetEdge(BoxArea::Margin, BoxEdge::Right);
@@ -41,7 +41,7 @@ void PlacePart(Element& part, Vector2f margin_origin, float available_width, flo
 // A part's own height as a border box (0 when auto), clamped by its min and max.
 float PartHeight(Element& part, float available_height)
 {
-    const ComputedValues& values = part.GetState().computed;
+    const ComputedValues& values = part.GetState().Computed();
     Box box;
     BuildEdges(box, values, 0.0f);
     const float specified = values.height.Resolve(available_height, 0.0f);
@@ -65,7 +65,7 @@ void PlaceSlider(Element& element)
     const float client_height = state.GetClientSize().y;
     const float scroll_height = std::max(state.scroll_size.y, 1.0f);
     Element& slider = *GetPart(*scrollbar, kBar);
-    const ComputedValues& values = slider.GetState().computed;
+    const ComputedValues& values = slider.GetState().Computed();
     Box box;
     BuildEdges(box, values, width);
     const float length = ClampContentHeight(track_height * client_height / scroll_height - VerticalEdges(box), values,
@@ -93,7 +93,7 @@ float PrepareVerticalScrollbar(Element& element)
         if (document && document->GetDocumentContext())
             UpdateStyles(*document, *document->GetDocumentContext());
     }
-    const ComputedValues& values = state.scrollbar->GetState().computed;
+    const ComputedValues& values = state.scrollbar->GetState().Computed();
     Box box;
     BuildEdges(box, values, 0.0f);
     const float width = ToContentSize(values.width.Resolve(0.0f, 0.0f), HorizontalEdges(box), values);
@@ -112,7 +112,7 @@ void LayoutVerticalScrollbar(Element& element)
     const Vector2f padding_origin = state.box.GetPosition(BoxArea::Padding);
     const Vector2f padding_size = state.box.GetSize(BoxArea::Padding);
     Box edges;
-    BuildEdges(edges, scrollbar->GetState().computed, state.scrollbar_width);
+    BuildEdges(edges, scrollbar->GetState().Computed(), state.scrollbar_width);
     const float vertical_margins = edges.GetEdge(BoxArea::Margin, BoxEdge::Top) + edges.GetEdge(BoxArea::Margin, BoxEdge::Bottom);
     PlacePart(*scrollbar, {padding_origin.x + padding_size.x - state.scrollbar_width, padding_origin.y},
               state.scrollbar_width, padding_size.y - vertical_margins);

@@ -32,7 +32,7 @@ void BuildTextGeometry(ElementText& element, std::vector<Geometry>& out, std::ve
         return;
     std::vector<FontMesh> meshes;
     for (const TextFragment& fragment : state.fragments)
-        GenerateString(state.font_face, fragment.text, fragment.position, state.computed.color, meshes);
+        GenerateString(state.font_face, fragment.text, fragment.position, state.Computed().color, meshes);
     for (FontMesh& mesh : meshes) {
         Geometry geometry;
         geometry.Vertices() = std::move(mesh.vertices);

@@ -47,7 +47,7 @@ Rect DrawnRect(const ElementState& state, Vector2f origin)
 {
     if (state.fragments.empty())
         return BorderRect(state, origin);
-    const float line_height = state.computed.line_height;
+    const float line_height = state.Computed().line_height;
     Rect rect{origin.x, origin.y, origin.x, origin.y};
     for (const TextFragment& fragment : state.fragments) {
         rect.left = std::min(rect.left, origin.x + fragment.position.x);
@@ -60,7 +60,7 @@ Rect DrawnRect(const ElementState& state, Vector2f origin)
 
 bool IsShown(const ElementState& state)
 {
-    return state.has_layout && state.computed.display != Display::None && state.computed.visibility == Visibility::Visible;
+    return state.has_layout && state.Computed().display != Display::None && state.Computed().visibility == Visibility::Visible;
 }
 
 const ClipChain* OwnClip(const ComputedValues& values, const ClipChain* inherited)
@@ -79,7 +79,7 @@ const ClipChain* OwnClip(const ComputedValues& values, const ClipChain* inherite
 // overflow and its content does overflow.
 std::optional<ClipChain> ChildClip(const ElementState& state, Vector2f origin, const ClipChain* own)
 {
-    const ComputedValues& values = state.computed;
+    const ComputedValues& values = state.Computed();
     const bool hides_overflow = values.overflow_x != Overflow::Visible || values.overflow_y != Overflow::Visible;
     if (!(hides_overflow && state.Overflows()) && values.clip_type != ComputedValues::ClipType::Always)
         return std::nullopt;
@@ -123,7 +123,7 @@ public:
         if (!IsShown(state))
             return;
         const Vector2f origin = parent_origin + state.offset;
-        const ClipChain* clip = OwnClip(state.computed, inherited);
+        const ClipChain* clip = OwnClip(state.Computed(), inherited);
 
         // Only what can be seen is built and drawn; children are visited regardless, since
         // they may lie outside this element's box.
@@ -131,14 +131,15 @@ public:
         if (visible.Overlaps(DrawnRect(state, origin))) {
             if (state.geometry_dirty)
                 BuildGeometry(element);
-            if (!state.background.Empty() || !state.content.empty()) {
+            RenderCache& cache = *state.render;
+            if (!cache.background.Empty() || !cache.content.empty()) {
                 ApplyClip(clip);
                 const Vector2f translation{std::round(origin.x), std::round(origin.y)};
-                state.background.Render(render_interface_, translation);
-                for (size_t i = 0; i < state.content.size(); ++i) {
-                    if (const std::uint32_t page = state.content_pages[i])
-                        state.content[i].SetTexture(GetFontPageTexture(page, render_interface_));
-                    state.content[i].Render(render_interface_, translation);
+                cache.background.Render(render_interface_, translation);
+                for (size_t i = 0; i < cache.content.size(); ++i) {
+                    if (const std::uint32_t page = cache.content_pages[i])
+                        cache.content[i].SetTexture(GetFontPageTexture(page, render_interface_));
+                    cache.content[i].Render(render_interface_, translation);
                 }
             }
         }
@@ -154,15 +155,14 @@ private:
     void BuildGeometry(Element& element)
     {
         ElementState& state = element.GetState();
-        state.background.Clear();
-        state.content.clear();
-        state.content_pages.clear();
-        BuildBackgroundBorder(state.background, state.box, state.computed);
+        state.render = std::make_unique<RenderCache>();
+        RenderCache& cache = *state.render;
+        BuildBackgroundBorder(cache.background, state.box, state.Computed());
         if (auto* text = dynamic_cast<ElementText*>(&element))
-            BuildTextGeometry(*text, state.content, state.content_pages);
+            BuildTextGeometry(*text, cache.content, cache.content_pages);
         else if (auto* svg = dynamic_cast<ElementSVG*>(&element))
-            BuildSvgGeometry(*svg, render_interface_, state.content);
-        state.content_pages.resize(state.content.size(), 0);
+            BuildSvgGeometry(*svg, render_interface_, cache.content);
+        cache.content_pages.resize(cache.content.size(), 0);
         state.geometry_dirty = false;
     }
 
@@ -195,7 +195,7 @@ Element* HitTest(Element& element, Vector2f parent_origin, const ClipChain* inhe
     if (!IsShown(state) || &element == ignore || dynamic_cast<ElementText*>(&element))
         return nullptr;
     const Vector2f origin = parent_origin + state.offset;
-    const ClipChain* clip = OwnClip(state.computed, inherited);
+    const ClipChain* clip = OwnClip(state.Computed(), inherited);
     const std::optional<ClipChain> child_clip = ChildClip(state, origin, clip);
     const ClipChain* children_clip = child_clip ? &*child_clip : clip;
 

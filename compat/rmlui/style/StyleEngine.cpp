@@ -15,7 +15,9 @@ struct StyleUpdate {
     std::vector<const StyleRule*> matches;
 };
 
-void ComputeElement(Element& element, const ComputedValues* parent, StyleUpdate& update)
+// reference: an element laid out like this one in a sibling subtree (the same child of the
+// previous copy of a template), whose computed values are likely equal and can be shared.
+void ComputeElement(Element& element, const ComputedValues* parent, StyleUpdate& update, const Element* reference)
 {
     ElementState& state = element.GetState();
     PropertyWinners winners{};
@@ -29,30 +31,38 @@ void ComputeElement(Element& element, const ComputedValues* parent, StyleUpdate&
         winners[size_t(id)] = &property;
 
     ComputedValues computed = ComputeValues(winners, parent, update.compute);
-    if (state.has_computed && computed == state.computed)
+    if (state.style && computed == *state.style)
         return;
-    if (!state.has_computed || !SameLayout(computed, state.computed))
+    if (!state.style || !SameLayout(computed, *state.style))
         element.DirtyLayout();
-    state.computed = std::move(computed);
-    state.has_computed = true;
     state.geometry_dirty = true;
+    const auto& candidate = reference ? reference->GetState().style : nullptr;
+    if (candidate && *candidate == computed)
+        state.style = candidate;
+    else
+        state.style = std::make_shared<const ComputedValues>(std::move(computed));
 }
 
 // An element restyled forces its whole subtree: inheritance and descendant selectors both
 // reach down from it.
-void UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& update, bool force)
+void UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& update, bool force, const Element* reference)
 {
     ElementState& state = element.GetState();
     if (!force && !state.style_dirty && !state.child_style_dirty)
         return;
     force = force || state.style_dirty;
     if (force)
-        ComputeElement(element, parent, update);
+        ComputeElement(element, parent, update, reference);
     state.style_dirty = false;
     state.child_style_dirty = false;
     const int num_children = element.GetNumChildren(true);
-    for (int i = 0; i < num_children; ++i)
-        UpdateElement(*element.GetChild(i), &state.computed, update, force);
+    for (int i = 0; i < num_children; ++i) {
+        // The same child of the reference, else the previous sibling.
+        const Element* child_reference = reference ? reference->GetChild(i) : nullptr;
+        if (!child_reference && i > 0)
+            child_reference = element.GetChild(i - 1);
+        UpdateElement(*element.GetChild(i), &state.Computed(), update, force, child_reference);
+    }
 }
 
 } // namespace
@@ -63,8 +73,8 @@ void UpdateStyles(ElementDocument& document, const Context& context)
     update.compute.dp_ratio = context.GetDensityIndependentPixelRatio();
     update.compute.viewport = {float(context.GetDimensions().x), float(context.GetDimensions().y)};
     // "rem" refers to the document's own font size, which depends on nothing but initial values.
-    update.compute.root_font_size = document.GetState().has_computed ? document.GetState().computed.font_size : 12.0f;
-    UpdateElement(document, nullptr, update, false);
+    update.compute.root_font_size = document.GetState().Computed().font_size;
+    UpdateElement(document, nullptr, update, false, nullptr);
 }
 
 } // namespace Rml
