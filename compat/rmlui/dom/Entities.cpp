@@ -34,8 +34,6 @@ Character ParseReference(std::string_view name)
     return 0;
 }
 
-} // namespace
-
 void AppendUtf8(String& out, Character code_point)
 {
     const auto c = static_cast<std::uint32_t>(code_point);
@@ -55,6 +53,8 @@ void AppendUtf8(String& out, Character code_point)
         out += char(0x80 | (c & 0x3F));
     }
 }
+
+} // namespace
 
 String DecodeRml(const String& text)
 {

@@ -8,7 +8,5 @@ namespace Rml {
 String DecodeRml(const String& text);
 // &lt; &gt; &amp; &quot; for writing text back as RML.
 String EncodeRml(const String& text);
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(String& out, Character code_point);
 
 } // namespace Rml

@@ -177,3 +177,40 @@ TEST(MainPanelScale, RatioChangeRelaysTheDocument)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainPanelHitTest, FindsTheDeepestShownElementInsideItsClip)
+{
+    testpanel::NullRenderInterface render_interface;
+    MainPanel panel(render_interface);
+    for (int i = 0; i < 30; ++i)
+        panel.AddEntry("entry&nbsp;" + std::to_string(i));
+    Rml::Element* entry = panel.Entry(0);
+    Rml::Element* text = MainPanel::EntryText(entry);
+    const auto centre = [](Rml::Element* element) {
+        return Rml::Vector2f{element->GetAbsoluteLeft() + element->GetOffsetWidth() / 2.0f,
+                             element->GetAbsoluteTop() + element->GetOffsetHeight() / 2.0f};
+    };
+    // Text is never the target: the element holding it is.
+    EXPECT_EQ(panel.context->GetElementAtPoint(centre(text)), text);
+    EXPECT_EQ(panel.context->GetElementAtPoint({entry->GetAbsoluteLeft() + 0.5f, centre(entry).y}), entry);
+    // The scrollbar lies over the list; the slider is on top.
+    Rml::Element* main_area = panel.MainArea();
+    Rml::Element* slider = main_area->GetChild(main_area->GetNumChildren())->GetChild(1);
+    EXPECT_EQ(panel.context->GetElementAtPoint(centre(slider)), slider);
+    // Entries run on below the main area, but there they are clipped away: the root's bottom
+    // border is what lies under the point.
+    const Rml::Vector2f below{100.0f, 249.0f};
+    EXPECT_GT(Bottom(panel.Entry(29)), below.y);
+    EXPECT_EQ(panel.context->GetElementAtPoint(below), panel.document->GetElementById("root-area-id"));
+    Rml::Element* footer_bar = panel.document->GetElementById("bottom_area_id");
+    // Hidden elements are not hit, and neither is anything outside the documents.
+    Rml::Element* badge = panel.document->GetElementById("new-version-btn-id");
+    EXPECT_EQ(panel.context->GetElementAtPoint(centre(badge))->GetTagName(), "svg");
+    badge->SetProperty("visibility", "hidden");
+    EXPECT_EQ(panel.context->GetElementAtPoint(centre(badge)), footer_bar);
+    EXPECT_EQ(panel.context->GetElementAtPoint({500.0f, 10.0f}), nullptr);
+}
+
+} // namespace
