@@ -13,6 +13,7 @@
 #include "dom/RmlLoader.h"
 #include "layout/Scrollbar.h"
 #include "style/PropertyTable.h"
+#include "style/StyleSheet.h"
 
 namespace Rml {
 
@@ -112,17 +113,10 @@ void Element::ApplyAttribute(const String& name, const String& value)
         SetClassNames(value);
     } else if (name == "style") {
         PropertyList parsed;
-        size_t start = 0;
-        while (start < value.size()) {
-            size_t end = value.find(';', start);
-            if (end == String::npos)
-                end = value.size();
-            const String declaration = value.substr(start, end - start);
-            start = end + 1;
-            const size_t colon = declaration.find(':');
-            if (colon != String::npos)
-                SetProperty(declaration.substr(0, colon), declaration.substr(colon + 1));
-        }
+        ParseDeclarationBlock(value, "the style attribute of " + tag_, parsed);
+        for (const auto& [id, property] : parsed)
+            Rml::SetProperty(state_->inline_properties, id, property);
+        DirtyStyle();
     } else {
         OnAttributeChange(name);
     }

@@ -35,6 +35,9 @@ private:
     std::vector<size_t> universal_;
 };
 
+// Parses "name: value; ..." into longhands; invalid declarations are skipped with a warning
+// naming the source.
+void ParseDeclarationBlock(std::string_view block, const String& source, PropertyList& out);
 // Adds the rules of an RCSS text. Invalid selectors and declarations are skipped with a warning.
 void ParseStyleSheet(const String& text, const String& source, StyleSheet& sheet);
 

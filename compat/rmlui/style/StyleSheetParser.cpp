@@ -38,9 +38,10 @@ size_t SkipBlock(const String& text, size_t open_brace)
     return text.size();
 }
 
-std::shared_ptr<PropertyList> ParseDeclarations(std::string_view block, const String& source)
+} // namespace
+
+void ParseDeclarationBlock(std::string_view block, const String& source, PropertyList& out)
 {
-    auto properties = std::make_shared<PropertyList>();
     size_t start = 0;
     while (start < block.size()) {
         size_t end = block.find(';', start);
@@ -52,15 +53,12 @@ std::shared_ptr<PropertyList> ParseDeclarations(std::string_view block, const St
             continue;
         const size_t colon = declaration.find(':');
         if (colon == std::string_view::npos ||
-            !ParseDeclaration(declaration.substr(0, colon), declaration.substr(colon + 1), *properties)) {
+            !ParseDeclaration(declaration.substr(0, colon), declaration.substr(colon + 1), out)) {
             Log::Message(Log::LT_WARNING, "Syntax error parsing property declaration '%.*s' in %s.",
                          int(declaration.size()), declaration.data(), source.c_str());
         }
     }
-    return properties;
 }
-
-} // namespace
 
 void ParseStyleSheet(const String& raw_text, const String& source, StyleSheet& sheet)
 {
@@ -77,7 +75,8 @@ void ParseStyleSheet(const String& raw_text, const String& source, StyleSheet& s
         if (!prelude.empty() && prelude.front() == '@')
             continue;
         const size_t close = after > open + 1 ? after - 1 : open + 1;
-        const auto properties = ParseDeclarations(std::string_view(text).substr(open + 1, close - open - 1), source);
+        auto properties = std::make_shared<PropertyList>();
+        ParseDeclarationBlock(std::string_view(text).substr(open + 1, close - open - 1), source, *properties);
 
         size_t selector_start = 0;
         while (selector_start <= prelude.size()) {
