@@ -128,17 +128,6 @@ Context* CreateContext(const String& name, const Vector2i& dimensions, RenderInt
     return state.contexts.back().get();
 }
 
-bool RemoveContext(const String& name)
-{
-    auto& contexts = State().contexts;
-    for (auto it = contexts.begin(); it != contexts.end(); ++it)
-        if ((*it)->GetName() == name) {
-            contexts.erase(it);
-            return true;
-        }
-    return false;
-}
-
 Context* GetContext(const String& name)
 {
     for (const auto& context : State().contexts)

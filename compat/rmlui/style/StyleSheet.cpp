@@ -13,12 +13,6 @@ void StyleSheet::AddRule(Selector selector, std::shared_ptr<const PropertyList> 
     Index(rules_.size() - 1);
 }
 
-void StyleSheet::Append(const StyleSheet& other)
-{
-    for (const StyleRule& rule : other.rules_)
-        AddRule(rule.selector, rule.properties);
-}
-
 void StyleSheet::Index(size_t rule_index)
 {
     const CompoundSelector& key = rules_[rule_index].selector.compounds.back();

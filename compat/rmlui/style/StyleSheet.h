@@ -18,12 +18,9 @@ struct StyleRule {
 class StyleSheet {
 public:
     void AddRule(Selector selector, std::shared_ptr<const PropertyList> properties);
-    // Rules of a later sheet come after (and win ties against) the rules already here.
-    void Append(const StyleSheet& other);
 
     // The matching rules, weakest first: by specificity, then by order.
     void Match(const Element& element, std::vector<const StyleRule*>& out) const;
-    size_t GetNumRules() const { return rules_.size(); }
 
 private:
     void Index(size_t rule_index);

@@ -27,7 +27,6 @@ String GetVersion();
 
 // Null when the library is not initialised, there is no render interface, or the name is taken.
 Context* CreateContext(const String& name, const Vector2i& dimensions, RenderInterface* render_interface = nullptr);
-bool RemoveContext(const String& name);
 Context* GetContext(const String& name);
 Context* GetContext(int index);
 int GetNumContexts();
