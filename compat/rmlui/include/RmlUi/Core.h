@@ -6,7 +6,10 @@
 //
 // Deliberately not here: a built-in style sheet, positioning, floats, transforms, animations,
 // decorators, images, tables, forms, data bindings, horizontal scrollbars, text-align,
-// margin collapsing, and borders or backgrounds on inline boxes.
+// margin collapsing, flex wrapping, borders or backgrounds on inline boxes (block boxes inside
+// an inline box are flattened into its lines), and text directly inside a flex container.
+// Input and events come separately: Context::GetElementAtPoint and the pseudo-class setters are
+// what they build on.
 #include "Core/Box.h"
 #include "Core/Context.h"
 #include "Core/Core.h"
