@@ -7,7 +7,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
-#include "text/LibraryServices.h"
+#include <RmlUi/Core/Log.h>
 
 namespace Rml {
 
@@ -70,7 +70,7 @@ std::unique_ptr<SvgDocument> SvgDocument::Load(const String& data, const String&
     if (error)
         g_error_free(error);
     if (!rsvg) {
-        LibraryServices::Log(LibraryServices::LogType::Warning, "Could not load SVG data from file %s", source.c_str());
+        Log::Message(Log::LT_WARNING, "Could not load SVG data from file %s", source.c_str());
         return nullptr;
     }
     auto handle = std::make_unique<Handle>();

@@ -3,31 +3,31 @@
 
 #include <optional>
 
+#include <RmlUi/Core/Log.h>
+
+#include "core/CoreState.h"
 #include "text/FontRegistry.h"
-#include "text/LibraryServices.h"
 #include "text/WindowsFonts.h"
 
 namespace Rml {
 
 namespace {
 
-using LibraryServices::LogType;
-
 // Files the face under `family` (its own family when empty) and logs the outcome.
-bool AddFace(std::vector<byte> data, int face_index, const String& family, std::optional<Style::FontStyle> style,
+bool AddFace(String data, int face_index, const String& family, std::optional<Style::FontStyle> style,
              Style::FontWeight weight, bool fallback, const String& source)
 {
     FontRegistry& registry = FontRegistry::Get();
     FT_Error error = 0;
     FontFace* face = registry.Open(std::move(data), face_index, error);
     if (!face) {
-        LibraryServices::Log(LogType::Error, "FreeType error %d while loading face from %s.", error, source.c_str());
+        Log::Message(Log::LT_ERROR, "FreeType error %d while loading face from %s.", error, source.c_str());
         return false;
     }
     const String filed_family = family.empty() ? face->GetOwnFamily() : family;
     registry.Register(*face, filed_family, style.value_or(face->GetOwnStyle()),
                       weight == Style::FontWeight::Auto ? face->GetOwnWeight() : weight, fallback);
-    LibraryServices::Log(LogType::Info, "Loaded font face %s from '%s'.", filed_family.c_str(), source.c_str());
+    Log::Message(Log::LT_INFO, "Loaded font face %s from '%s'.", filed_family.c_str(), source.c_str());
     return true;
 }
 
@@ -36,10 +36,9 @@ bool AddFace(std::vector<byte> data, int face_index, const String& family, std::
 bool LoadFontFace(const String& file_name, bool fallback_face, Style::FontWeight weight)
 {
     const std::optional<InstalledFont> installed = ResolveWindowsFont(file_name);
-    std::vector<byte> data;
-    if (!LibraryServices::ReadFile(installed ? installed->file : file_name, data)) {
-        LibraryServices::Log(LogType::Error, "Failed to load font face from %s, could not open file.",
-                             file_name.c_str());
+    String data;
+    if (!ActiveFileInterface().LoadFile(installed ? installed->file : file_name, data)) {
+        Log::Message(Log::LT_ERROR, "Failed to load font face from %s, could not open file.", file_name.c_str());
         return false;
     }
     return AddFace(std::move(data), installed ? installed->face_index : 0, installed ? installed->family : String(),
@@ -50,10 +49,10 @@ bool LoadFontFace(const byte* data, int data_size, const String& font_family, St
                   Style::FontWeight weight, bool fallback_face)
 {
     if (!data || data_size <= 0) {
-        LibraryServices::Log(LogType::Error, "Failed to load font face from memory, no data given.");
+        Log::Message(Log::LT_ERROR, "Failed to load font face from memory, no data given.");
         return false;
     }
-    return AddFace(std::vector<byte>(data, data + data_size), 0, font_family, style, weight, fallback_face, "memory");
+    return AddFace(String(reinterpret_cast<const char*>(data), static_cast<std::size_t>(data_size)), 0, font_family, style, weight, fallback_face, "memory");
 }
 
 FontFaceHandle GetFontFaceHandle(const String& family, Style::FontStyle style, Style::FontWeight weight, int size)

@@ -3,7 +3,6 @@
 // under, and its sizes (made on first use).
 #include <map>
 #include <memory>
-#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -17,8 +16,7 @@ class SizedFace;
 class FontFace {
 public:
     // Opens face `face_index` of font bytes; on failure null, with FreeType's error code.
-    static std::unique_ptr<FontFace> Open(FT_Library library, std::vector<byte> data, int face_index,
-                                          FT_Error& error);
+    static std::unique_ptr<FontFace> Open(FT_Library library, String data, int face_index, FT_Error& error);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -33,9 +31,9 @@ public:
     SizedFace* GetSize(int size);
 
 private:
-    FontFace(std::vector<byte> data, FT_Face face);
+    FontFace(String data, FT_Face face);
 
-    std::vector<byte> data_; // FreeType reads the face from these bytes for as long as it lives
+    String data_; // FreeType reads the face from these bytes for as long as it lives
     FT_Face face_ = nullptr;
     std::map<int, std::unique_ptr<SizedFace>> sizes_;
 };

@@ -61,7 +61,7 @@ FontRegistry::~FontRegistry()
         FT_Done_FreeType(library_);
 }
 
-FontFace* FontRegistry::Open(std::vector<byte> data, int face_index, FT_Error& error)
+FontFace* FontRegistry::Open(String data, int face_index, FT_Error& error)
 {
     if (!library_) {
         error = FT_Err_Invalid_Library_Handle;

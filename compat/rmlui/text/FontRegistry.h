@@ -26,7 +26,7 @@ public:
     FontRegistry& operator=(const FontRegistry&) = delete;
 
     // Opens a face from font bytes (null with FreeType's error code on failure), then files it.
-    FontFace* Open(std::vector<byte> data, int face_index, FT_Error& error);
+    FontFace* Open(String data, int face_index, FT_Error& error);
     void Register(FontFace& face, const String& family, Style::FontStyle style, Style::FontWeight weight,
                   bool fallback);
 
