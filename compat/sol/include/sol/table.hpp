@@ -2,6 +2,7 @@
 // Tables: field access (metamethods honoured, always protected), functions, enumerations and
 // usertypes stored into them.
 #include <initializer_list>
+#include <ranges>
 #include <string_view>
 #include <utility>
 
@@ -108,11 +109,18 @@ public:
     template <bool ReadOnly = true, typename Value>
     table new_enum(std::string_view name, std::initializer_list<std::pair<std::string_view, Value>> items) const
     {
+        return new_enum<ReadOnly, std::initializer_list<std::pair<std::string_view, Value>>>(name, items);
+    }
+
+    // The same from any range of name/value pairs, for lists known only at run time.
+    template <bool ReadOnly = true, std::ranges::input_range Items>
+    table new_enum(std::string_view name, const Items& items) const
+    {
         lua_State* L = checked_state();
         detail::stack_guard guard(L);
-        lua_createtable(L, 0, static_cast<int>(items.size()));
+        lua_createtable(L, 0, 0);
         for (const auto& [key, value] : items) {
-            lua_pushlstring(L, key.data(), key.size());
+            stack::push(L, key);
             stack::push(L, value);
             lua_rawset(L, -3);
         }
@@ -120,9 +128,9 @@ public:
     }
 
     template <bool ReadOnly = true, typename... NamesAndValues>
+        requires(sizeof...(NamesAndValues) % 2 == 0)
     table new_enum(std::string_view name, NamesAndValues&&... items) const
     {
-        static_assert(sizeof...(NamesAndValues) % 2 == 0, "new_enum takes names and values in pairs");
         lua_State* L = checked_state();
         detail::stack_guard guard(L);
         lua_createtable(L, 0, static_cast<int>(sizeof...(NamesAndValues) / 2));

@@ -1,5 +1,7 @@
 // The state: libraries, pairs, enumeration tables, protected calls, chunk names, table access.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -50,6 +52,16 @@ TEST_F(StateTest, ReadOnlyEnumerationsRefuseWritesAndIterateAsEmpty)
     EXPECT_EQ(run<std::string>("return tostring(input.Key.Other)"), "nil");
     EXPECT_EQ(run<int>("local n = 0 for k in pairs(input.Key) do n = n + 1 end return n + #input.Key"), 0);
     EXPECT_EQ(run<std::string>("return tostring(next(input.Key))"), "nil");
+}
+
+TEST_F(StateTest, EnumerationsCanBeMadeFromARunTimeList)
+{
+    std::vector<std::pair<std::string, int>> names;
+    for (int i = 0; i < 3; ++i)
+        names.emplace_back("Name" + std::to_string(i), i * 10);
+    lua.globals().new_enum("Listed", names);
+    EXPECT_EQ(run<int>("return Listed.Name2"), 20);
+    EXPECT_EQ(errorOf("Listed.Name0 = 1"), "sol: cannot modify the elements of an enumeration table");
 }
 
 TEST_F(StateTest, WritableEnumerationsArePlainTables)
