@@ -1,47 +1,11 @@
 // The host's calls into a running entry module: the keyboard hook, the latest-version
 // information for the tray, and the per-call look-up of optional functions. One start-up per
 // process, from an entry script on disk in a temporary working directory.
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
-
-#include "TempDir.h"
-#include "core/ConfigMgr.h"
-#include "scripting/LuaScriptMgr.h"
+#include "ScriptHostFixture.h"
 
 namespace {
 
-class LuaScriptMgrTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        dir = std::make_unique<testsupport::TempDir>();
-        dir->write("config/config.toml", "[script]\nentry = \"entry.lua\"\n");
-        // The hook is bound once at start-up; it calls hook_body, which tests replace.
-        dir->write("entry.lua", "hook_body = function(key, action) return key == 65 and action == 1 end\n"
-                                "App = {\n"
-                                "  load_config = function() return { app_name = 'Test' } end,\n"
-                                "  init = function() end, update = function(dt) end, shutdown = function() end,\n"
-                                "  on_keyboard_hook = function(key, action) return hook_body(key, action) end,\n"
-                                "}\n"
-                                "return App\n");
-        std::filesystem::current_path(dir->path());
-        ConfigMgr::instance()->before_init();
-        ASSERT_TRUE(LuaScriptMgr::instance()->before_init());
-    }
-
-    static void TearDownTestSuite() { std::filesystem::current_path(std::filesystem::temp_directory_path()); }
-
-    // Replaces entry-module fields (the table is also the global App).
-    static void script(const std::string& code)
-    {
-        ASSERT_TRUE(LuaScriptMgr::instance()->get_lua_state()->safe_script(code).valid()) << code;
-    }
-
-    static inline std::unique_ptr<testsupport::TempDir> dir;
-};
+class LuaScriptMgrTest : public scripttest::ScriptHostFixture {};
 
 TEST_F(LuaScriptMgrTest, TheScriptConfigurationComesFromLoadConfig)
 {
@@ -65,9 +29,7 @@ TEST_F(LuaScriptMgrTest, KeyboardHookAnswersWithTheScriptsBoolean)
     };
     for (const Case& c : cases) {
         script(std::string("hook_body = ") + c.body);
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(host->on_keyboard_hook(65, 1)) << c.body;
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = logOf([&] { EXPECT_FALSE(host->on_keyboard_hook(65, 1)) << c.body; });
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
     }
     script("hook_body = function() return true end");
@@ -92,9 +54,7 @@ TEST_F(LuaScriptMgrTest, LatestInfoReplacesTheJsonOnlyWhenTheScriptSuppliesIt)
     for (const Case& c : cases) {
         script(std::string("App.get_latest_info = ") + c.function);
         nlohmann::json info = {{"latest", ""}};
-        testing::internal::CaptureStdout();
-        host->get_latest_info(info);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = logOf([&] { host->get_latest_info(info); });
         EXPECT_EQ(info.dump(), c.result) << c.function;
         if (c.log == nullptr)
             EXPECT_EQ(log, "") << c.function;
@@ -112,10 +72,8 @@ TEST_F(LuaScriptMgrTest, OptionalFunctionsAreLookedUpAtEveryCall)
     script("App.on_key_event = function() return 'second' end");
     EXPECT_EQ(host->get_lua_func("on_key_event")().get<std::string>(), "second");
     script("App.on_key_event = 7");
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(host->get_lua_func("on_key_event").valid());
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("[error] [Script] on_key_event of the entry module is not a function"),
-              std::string::npos);
+    const std::string log = logOf([&] { EXPECT_FALSE(host->get_lua_func("on_key_event").valid()); });
+    EXPECT_NE(log.find("[error] [Script] on_key_event of the entry module is not a function"), std::string::npos);
 }
 
 } // namespace
