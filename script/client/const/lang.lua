@@ -1,0 +1,39 @@
+-- Language codes as the platform's language query answers them (only 0 to 3 come from it).
+local lualib = require("lualib_bundle")
+
+local LanguageType = lualib.class("LanguageType")
+LanguageType.UNKNOWN = 0
+LanguageType.ENGLISH = 1
+LanguageType.CHINESE_SIMPLIFIED = 2
+LanguageType.CHINESE_TRADITIONAL = 3
+LanguageType.JAPANESE = 4
+LanguageType.KOREAN = 5
+LanguageType.FRENCH = 6
+LanguageType.GERMAN = 7
+LanguageType.SPANISH = 8
+LanguageType.RUSSIAN = 9
+LanguageType.PORTUGUESE = 10
+LanguageType.ITALIAN = 11
+LanguageType.ARABIC = 12
+LanguageType.HINDI = 13
+LanguageType.INDONESIAN = 14
+LanguageType.THAI = 15
+LanguageType.VIETNAMESE = 16
+LanguageType.TURKISH = 17
+LanguageType.POLISH = 18
+LanguageType.DUTCH = 19
+LanguageType.SWEDISH = 20
+LanguageType.FINNISH = 21
+LanguageType.CZECH = 22
+LanguageType.HUNGARIAN = 23
+LanguageType.GREEK = 24
+LanguageType.UKRAINIAN = 25
+LanguageType.ROMANIAN = 26
+LanguageType.HEBREW = 27
+LanguageType.NORWEGIAN = 28
+LanguageType.DANISH = 29
+LanguageType.SLOVAK = 30
+LanguageType.MALAY = 31
+LanguageType.FILIPINO = 32
+
+return { LanguageType = LanguageType }
