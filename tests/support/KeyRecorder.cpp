@@ -24,25 +24,67 @@ KeyRecorder::KeyRecorder(WindowGeometry geometry)
     consumed_ = process_.output().find('\n') + 1;
 }
 
-std::vector<std::string> KeyRecorder::keys()
+namespace {
+
+std::string fromHex(const std::string& hex)
 {
-    std::vector<std::string> lines;
-    std::istringstream stream(process_.output().substr(consumed_));
-    for (std::string line; std::getline(stream, line);)
-        if (line.rfind("press ", 0) == 0 || line.rfind("release ", 0) == 0)
-            lines.push_back(line);
-    return lines;
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
 }
 
-bool KeyRecorder::waitForKeys(std::size_t count, std::chrono::milliseconds timeout)
+// Polls until count() reaches count; false on time-out or when the client has gone.
+template <typename Count>
+bool waitUntil(ChildProcess& process, Count count, std::size_t wanted, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (keys().size() < count) {
-        if (std::chrono::steady_clock::now() >= deadline || !process_.running())
+    while (count() < wanted) {
+        if (std::chrono::steady_clock::now() >= deadline || !process.running())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+} // namespace
+
+std::vector<std::string> KeyRecorder::linesFrom(std::initializer_list<std::string_view> prefixes)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(process_.output().substr(consumed_));
+    for (std::string line; std::getline(stream, line);)
+        for (std::string_view prefix : prefixes)
+            if (line.starts_with(prefix))
+                lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> KeyRecorder::keys()
+{
+    return linesFrom({"press ", "release "});
+}
+
+std::vector<std::string> KeyRecorder::pastes(const std::string& selection)
+{
+    std::vector<std::string> texts;
+    const std::string prefix = "paste " + selection + " ";
+    for (const std::string& line : linesFrom({prefix})) {
+        const std::string hex = line.substr(prefix.size());
+        if (hex != "-")
+            texts.push_back(fromHex(hex));
+    }
+    return texts;
+}
+
+bool KeyRecorder::waitForKeys(std::size_t count, std::chrono::milliseconds timeout)
+{
+    return waitUntil(process_, [this] { return keys().size(); }, count, timeout);
+}
+
+bool KeyRecorder::waitForPastes(const std::string& selection, std::size_t count, std::chrono::milliseconds timeout)
+{
+    return waitUntil(process_, [this, &selection] { return pastes(selection).size(); }, count, timeout);
 }
 
 void KeyRecorder::clear()

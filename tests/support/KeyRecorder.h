@@ -1,8 +1,11 @@
 #pragma once
-// The key_recorder test client as "the program the user is typing in": it holds the focus and
-// reports every key it receives as "press <keysym>" / "release <keysym>".
+// The key_recorder test client as "the program the user is typing in": it holds the focus,
+// reports every key it receives as "press <keysym>" / "release <keysym>", and pastes on
+// Shift+Insert by asking for CLIPBOARD and PRIMARY.
 #include <chrono>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -28,10 +31,19 @@ public:
     std::vector<std::string> keys();
     // Waits until at least count key lines arrived; false on time-out.
     bool waitForKeys(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    // Forgets the keys received so far.
+    // The texts that each Shift+Insert brought from a selection ("CLIPBOARD" or "PRIMARY"), in
+    // order; a selection without an owner gives no entry.
+    std::vector<std::string> pastes(const std::string& selection);
+    // Waits until at least count pastes of the selection arrived; false on time-out.
+    bool waitForPastes(const std::string& selection, std::size_t count,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Forgets the keys and pastes received so far.
     void clear();
 
 private:
+    // The lines received since the last clear() that begin with one of the prefixes, in order.
+    std::vector<std::string> linesFrom(std::initializer_list<std::string_view> prefixes);
+
     ChildProcess process_;
     Window window_ = 0;
     std::size_t consumed_ = 0;

@@ -2,13 +2,50 @@
 // each: "press <keysym>" or "release <keysym>" (names as XKeysymToString gives them). Its first
 // line is "ready <window id>" once it is mapped and focused. Tests use it as "the program the
 // user is typing in". Optional arguments: x y width height of the window.
+// Like a text editor, it pastes on Shift+Insert: it asks for CLIPBOARD, then PRIMARY, as
+// UTF8_STRING and prints "paste <selection> <text as hex>" ("-" when the selection has no owner
+// or refuses). Large (INCR) transfers are not read.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <poll.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+void printPaste(Display* display, const XSelectionEvent& event)
+{
+    char* selection = XGetAtomName(display, event.selection);
+    std::string hex = "-";
+    unsigned char* data = nullptr;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    if (event.property != None &&
+        XGetWindowProperty(display, event.requestor, event.property, 0, 1 << 24, True, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data) == Success &&
+        format == 8) {
+        hex.clear();
+        for (unsigned long i = 0; i < count; ++i) {
+            char byte[3];
+            std::snprintf(byte, sizeof byte, "%02x", data[i]);
+            hex += byte;
+        }
+    }
+    if (data)
+        XFree(data);
+    std::printf("paste %s %s\n", selection, hex.c_str());
+    std::fflush(stdout);
+    XFree(selection);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -66,6 +103,15 @@ int main(int argc, char** argv)
             const char* name = XKeysymToString(keysym);
             std::printf("%s %s\n", event.type == KeyPress ? "press" : "release", name ? name : "NoSymbol");
             std::fflush(stdout);
+            if (event.type == KeyPress && keysym == XK_Insert && (event.xkey.state & ShiftMask)) {
+                const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+                XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), utf8,
+                                  XInternAtom(display, "KEY_RECORDER_CLIPBOARD", False), window, event.xkey.time);
+                XConvertSelection(display, XA_PRIMARY, utf8, XInternAtom(display, "KEY_RECORDER_PRIMARY", False),
+                                  window, event.xkey.time);
+            }
+        } else if (event.type == SelectionNotify) {
+            printPaste(display, event.xselection);
         }
     }
 }
