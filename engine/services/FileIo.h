@@ -1,0 +1,30 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file replacement for the JSON store.
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Reads the whole file; false when it cannot be opened or read (a folder cannot be read).
+bool readWholeFile(const std::string& path, std::string& out);
+
+struct FileReplaceResult {
+    enum class Step { Done, Open, Write, Rename };
+    Step failedAt = Step::Done;
+    std::string reason; // the system's error text when failedAt is not Done
+
+    bool ok() const { return failedAt == Step::Done; }
+};
+
+using ChunkWriter = std::function<void(std::string_view chunk)>;
+
+// Replaces the file at path by what produce hands to its writer, owner-only (0600). The content
+// goes to "<path>.tmp" in the same folder, is forced to the disk and then renamed over path, so
+// at every moment path holds either its old or its new complete content. On failure (also when
+// produce throws, which is rethrown) the old file is untouched and the temporary file removed.
+FileReplaceResult replaceFileAtomically(const std::string& path,
+                                        const std::function<void(const ChunkWriter& write)>& produce);
+FileReplaceResult replaceFileAtomically(const std::string& path, std::string_view content);
+
+// Creates dir and its missing ancestors owner-only (0700); an existing folder is kept as it is.
+// Throws std::filesystem::filesystem_error.
+void createPrivateDirectories(const std::string& dir);

@@ -1,0 +1,88 @@
+#include "JsonDbMgr.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "FileIo.h"
+#include "JsonFileWriter.h"
+#include "core/Base64.h"
+#include "core/EngineLogger.h"
+
+namespace {
+
+// Strict: no comments, nothing but whitespace after the value. Returns the parse error's
+// message on failure; a base64 error of the armour is thrown.
+std::optional<std::string> decodeAndParse(std::string content, const std::string& key, nlohmann::json& out)
+{
+    if (!key.empty())
+        content = base64_decode(content);
+    try {
+        out = nlohmann::json::parse(content, nullptr, true, false);
+    } catch (const nlohmann::json::parse_error& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool JsonDbMgr::isJsonFileExist(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+bool JsonDbMgr::loadJson(const std::string& path, nlohmann::json& out, const std::string& key)
+{
+    std::string content;
+    if (!readWholeFile(path, content)) {
+        EngineLogger::instance()->error("[JsonDb] Cannot open file: {}.", path);
+        return false;
+    }
+    nlohmann::json value;
+    if (const auto error = decodeAndParse(std::move(content), key, value)) {
+        EngineLogger::instance()->error("[JsonDb] JSON parse error. filepath:{} \n error: {}.", path, *error);
+        return false;
+    }
+    out = std::move(value);
+    EngineLogger::instance()->info("[JsonDb] Successfully load json to file: {}", path);
+    return true;
+}
+
+bool JsonDbMgr::parseJson(const std::string& text, nlohmann::json& out, const std::string& key)
+{
+    nlohmann::json value;
+    if (const auto error = decodeAndParse(text, key, value)) {
+        EngineLogger::instance()->error("[JsonDb] JSON parse error. content:{} \n error: {}.", text, *error);
+        return false;
+    }
+    out = std::move(value);
+    EngineLogger::instance()->info("[JsonDb] Successfully parse json: {}", text.size());
+    return true;
+}
+
+bool JsonDbMgr::saveJson(const std::string& path, const nlohmann::json& value, const std::string& key)
+{
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::exists(parent))
+        createPrivateDirectories(parent.string());
+
+    // Invalid UTF-8 becomes U+FFFD: one bad string must not make every later save fail.
+    FileReplaceResult result;
+    if (key.empty()) {
+        result = replaceFileAtomically(path, [&value](const ChunkWriter& write) { JsonFileWriter(write).write(value); });
+    } else {
+        std::string text;
+        JsonFileWriter([&text](std::string_view chunk) { text.append(chunk); }).write(value);
+        result = replaceFileAtomically(path, base64_encode(text));
+    }
+    if (result.failedAt == FileReplaceResult::Step::Open)
+        EngineLogger::instance()->error("[JsonDb] Cannot open file: {}.", path);
+    else if (!result.ok())
+        EngineLogger::instance()->error("[JsonDb] Cannot write file: {}. {}", path, result.reason);
+    if (!result.ok()) {
+        EngineLogger::instance()->error("[JsonDb] Failed to save json to file: {}.", path);
+        return false;
+    }
+    EngineLogger::instance()->info("[JsonDb] Successfully save json to file: {}", path);
+    return true;
+}

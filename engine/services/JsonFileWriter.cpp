@@ -1,0 +1,248 @@
+#include "JsonFileWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t chunkSize = 1 << 20;
+constexpr unsigned indentStep = 4;
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        // Eight ASCII bytes at a time: most clipboard text is ASCII.
+        if (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int follow = 0;
+        std::uint32_t codePoint = 0;
+        std::uint32_t minimum = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+            codePoint = lead & 0x1F;
+            minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            follow = 2;
+            codePoint = lead & 0x0F;
+            minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            codePoint = lead & 0x07;
+            minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= follow)
+            return false;
+        for (int i = 1; i <= follow; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (p[i] & 0x3F);
+        }
+        if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        p += follow + 1;
+    }
+    return true;
+}
+
+constexpr std::uint64_t eachByte(unsigned char byte)
+{
+    return 0x0101010101010101ULL * byte;
+}
+
+// Whether any of the eight bytes is a control character, '"' or '\\' (bytes of multi-byte
+// characters never are).
+bool anyNeedsEscape(std::uint64_t word)
+{
+    constexpr std::uint64_t high = eachByte(0x80);
+    const auto hasZero = [](std::uint64_t v) { return (v - eachByte(0x01)) & ~v & high; };
+    const std::uint64_t below0x20 = (word - eachByte(0x20)) & ~word & high;
+    return (below0x20 | hasZero(word ^ eachByte('"')) | hasZero(word ^ eachByte('\\'))) != 0;
+}
+
+// The escape JSON requires for byte c, or empty when c stands as it is.
+std::string_view escapeOf(unsigned char c, char (&scratch)[7])
+{
+    switch (c) {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\b':
+        return "\\b";
+    case '\f':
+        return "\\f";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        break;
+    }
+    if (c >= 0x20)
+        return {};
+    static constexpr char hex[] = "0123456789abcdef";
+    std::memcpy(scratch, "\\u00", 4);
+    scratch[4] = hex[c >> 4];
+    scratch[5] = hex[c & 0x0F];
+    return {scratch, 6};
+}
+
+} // namespace
+
+JsonFileWriter::JsonFileWriter(Sink sink) : sink_(std::move(sink))
+{
+    buffer_.reserve(chunkSize);
+}
+
+void JsonFileWriter::write(const nlohmann::json& value)
+{
+    writeValue(value, 0);
+    flush();
+}
+
+void JsonFileWriter::writeValue(const nlohmann::json& value, unsigned indent)
+{
+    using Type = nlohmann::json::value_t;
+    switch (value.type()) {
+    case Type::object:
+    case Type::array: {
+        const bool isObject = value.is_object();
+        if (value.empty()) {
+            put(isObject ? "{}" : "[]");
+            return;
+        }
+        put(isObject ? "{\n" : "[\n");
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first)
+                put(",\n");
+            first = false;
+            writeIndent(indent + indentStep);
+            if (isObject) {
+                writeString(it.key());
+                put(": ");
+            }
+            writeValue(it.value(), indent + indentStep);
+        }
+        put('\n');
+        writeIndent(indent);
+        put(isObject ? '}' : ']');
+        return;
+    }
+    case Type::string:
+        writeString(value.get_ref<const std::string&>());
+        return;
+    case Type::number_float:
+        writeFloat(value.get<double>());
+        return;
+    case Type::binary: {
+        // Nothing stores binary values; the library's pretty form, shifted to this depth.
+        for (const char c : value.dump(indentStep, ' ', false, nlohmann::json::error_handler_t::replace)) {
+            put(c);
+            if (c == '\n')
+                writeIndent(indent);
+        }
+        return;
+    }
+    default:
+        // null, booleans, integers and binary are short: the library's own text.
+        put(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return;
+    }
+}
+
+void JsonFileWriter::writeString(const std::string& text)
+{
+    // The library decides how invalid bytes are replaced; such strings are rare.
+    if (!isValidUtf8(text)) {
+        put(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return;
+    }
+    put('"');
+    char scratch[7];
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.size() - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, 8);
+            if (!anyNeedsEscape(word)) {
+                i += 7;
+                continue;
+            }
+        }
+        const std::string_view escape = escapeOf(static_cast<unsigned char>(text[i]), scratch);
+        if (escape.empty())
+            continue;
+        put(std::string_view(text).substr(start, i - start));
+        put(escape);
+        start = i + 1;
+    }
+    put(std::string_view(text).substr(start));
+    put('"');
+}
+
+void JsonFileWriter::writeFloat(double number)
+{
+    if (!std::isfinite(number)) {
+        put("null");
+        return;
+    }
+    // The library's own shortest form, so the bytes match its dump.
+    char digits[64];
+    const char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, number);
+    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+void JsonFileWriter::writeIndent(unsigned indent)
+{
+    static constexpr std::string_view spaces = "                                ";
+    for (; indent > spaces.size(); indent -= static_cast<unsigned>(spaces.size()))
+        put(spaces);
+    put(spaces.substr(0, indent));
+}
+
+void JsonFileWriter::put(std::string_view bytes)
+{
+    if (buffer_.size() + bytes.size() > chunkSize)
+        flush();
+    if (bytes.size() >= chunkSize) {
+        sink_(bytes);
+        return;
+    }
+    buffer_.append(bytes);
+}
+
+void JsonFileWriter::put(char byte)
+{
+    if (buffer_.size() == chunkSize)
+        flush();
+    buffer_.push_back(byte);
+}
+
+void JsonFileWriter::flush()
+{
+    if (buffer_.empty())
+        return;
+    sink_(buffer_);
+    buffer_.clear();
+}

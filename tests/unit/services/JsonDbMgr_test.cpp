@@ -1,0 +1,291 @@
+#include "services/JsonDbMgr.h"
+
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ServicesTestSupport.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class JsonDbMgrTest : public servicestest::InTempDir {
+protected:
+    JsonDbMgr& db = *JsonDbMgr::instance();
+
+    std::string read(const std::string& path) const { return testsupport::readFile(path); }
+    static unsigned modeOf(const std::string& path)
+    {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    }
+};
+
+TEST_F(JsonDbMgrTest, FileFormatIsByteForByte)
+{
+    json inserted = json::object();
+    inserted["b"] = 1;
+    inserted["a"] = json::object({{"x", json::array()}});
+    struct Case {
+        json value;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {inserted, "{\n    \"a\": {\n        \"x\": []\n    },\n    \"b\": 1\n}"},
+        {json::object(), "{}"},
+        {json::array(), "[]"},
+        {nullptr, "null"},
+        {json{{"history", nullptr}}, "{\n    \"history\": null\n}"},
+        {json{{"t", "\xE2\x9C\xA8 caf\xC3\xA9 \xF0\x9F\x8D\x88"}}, "{\n    \"t\": \"\xE2\x9C\xA8 caf\xC3\xA9 \xF0\x9F\x8D\x88\"\n}"},
+        {json{{"t", "q\"b\\n\nt\tc\x01/"}}, "{\n    \"t\": \"q\\\"b\\\\n\\nt\\tc\\u0001/\"\n}"},
+        {json{{"l", {1, 2.5, true}}}, "{\n    \"l\": [\n        1,\n        2.5,\n        true\n    ]\n}"},
+        {json{{"ts", 1700000000.25}}, "{\n    \"ts\": 1700000000.25\n}"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(db.saveJson("data/history.mdb", c.value, ""));
+        EXPECT_EQ(read("data/history.mdb"), c.text);
+        json back;
+        ASSERT_TRUE(db.loadJson("data/history.mdb", back, ""));
+        EXPECT_EQ(back, c.value);
+    }
+    EXPECT_EQ(log->find("info [T:").size(), log->lines().size());
+    EXPECT_TRUE(log->contains("[JsonDb] Successfully save json to file: data/history.mdb"));
+    EXPECT_TRUE(log->contains("[JsonDb] Successfully load json to file: data/history.mdb"));
+}
+
+TEST_F(JsonDbMgrTest, SaveCreatesPrivateFoldersAndFilesAndReplacesWhole)
+{
+    ASSERT_FALSE(db.isJsonFileExist("data"));
+    ASSERT_TRUE(db.saveJson("data/deeper/history.mdb", json{{"k", "first, a longer value"}}, ""));
+    ASSERT_TRUE(db.saveJson("data/deeper/history.mdb", json{{"k", "2"}}, ""));
+    EXPECT_EQ(read("data/deeper/history.mdb"), "{\n    \"k\": \"2\"\n}");
+    EXPECT_EQ(modeOf("data"), 0700u);
+    EXPECT_EQ(modeOf("data/deeper"), 0700u);
+    EXPECT_EQ(modeOf("data/deeper/history.mdb"), 0600u);
+    EXPECT_EQ(fs::directory_iterator("data/deeper")->path().filename(), "history.mdb");
+    EXPECT_EQ(std::distance(fs::directory_iterator("data/deeper"), fs::directory_iterator()), 1);
+
+    // A file that others could read becomes private; folders that exist keep their mode.
+    fs::create_directory("shared");
+    fs::permissions("shared", fs::perms(0755));
+    dir.write("shared/old.json", "{}");
+    fs::permissions("shared/old.json", fs::perms(0644));
+    ASSERT_TRUE(db.saveJson("shared/old.json", json{{"k", 1}}, ""));
+    EXPECT_EQ(modeOf("shared/old.json"), 0600u);
+    EXPECT_EQ(modeOf("shared"), 0755u);
+
+    // A path with no folder part is written in the working directory.
+    ASSERT_TRUE(db.saveJson("plain.json", json::array({1}), ""));
+    EXPECT_EQ(read((dir / "plain.json").string()), "[\n    1\n]");
+}
+
+TEST_F(JsonDbMgrTest, ExistsAnswersForEveryKindOfEntry)
+{
+    dir.write("file.json", "{}");
+    fs::create_directory("folder");
+    fs::create_symlink("file.json", "link");
+    fs::create_symlink("missing.json", "dangling");
+    EXPECT_TRUE(db.isJsonFileExist("file.json"));
+    EXPECT_TRUE(db.isJsonFileExist("folder"));
+    EXPECT_TRUE(db.isJsonFileExist("link"));
+    EXPECT_FALSE(db.isJsonFileExist("dangling"));
+    EXPECT_FALSE(db.isJsonFileExist("missing.json"));
+    EXPECT_FALSE(db.isJsonFileExist("file.json/below"));
+}
+
+TEST_F(JsonDbMgrTest, LoadAndParseFailuresLogAndKeepTheOutput)
+{
+    dir.write("empty.json", "");
+    dir.write("comment.json", "// note\n{}");
+    dir.write("trailing.json", "{} x");
+    dir.write("broken.json", "{\"a\": ");
+    fs::create_directory("folder");
+    const std::string parseError = " \n error: [json.exception.parse_error.101] parse error";
+    struct Case {
+        std::string path;
+        std::string expectedMessage;
+    };
+    const std::vector<Case> cases = {
+        {"missing.json", "[JsonDb] Cannot open file: missing.json.\n"},
+        {"folder", "[JsonDb] Cannot open file: folder.\n"},
+        {"empty.json", "[JsonDb] JSON parse error. filepath:empty.json" + parseError},
+        {"comment.json", "[JsonDb] JSON parse error. filepath:comment.json" + parseError},
+        {"trailing.json", "[JsonDb] JSON parse error. filepath:trailing.json" + parseError},
+        {"broken.json", "[JsonDb] JSON parse error. filepath:broken.json" + parseError},
+    };
+    for (const auto& c : cases) {
+        json out = "unchanged";
+        EXPECT_FALSE(db.loadJson(c.path, out, "")) << c.path;
+        EXPECT_EQ(out, "unchanged");
+        const auto lines = log->find(c.expectedMessage);
+        ASSERT_EQ(lines.size(), 1u) << c.path;
+        EXPECT_EQ(lines[0].rfind("error ", 0), 0u) << lines[0];
+    }
+
+    for (const std::string text : {"", "// c\n1", "[1] [2]", "{'a': 1}"}) {
+        json out = "unchanged";
+        EXPECT_FALSE(db.parseJson(text, out, ""));
+        EXPECT_EQ(out, "unchanged");
+        const auto lines = log->find("[JsonDb] JSON parse error. content:" + text + parseError);
+        ASSERT_EQ(lines.size(), 1u) << text;
+        EXPECT_EQ(lines[0].rfind("error ", 0), 0u) << lines[0];
+    }
+}
+
+TEST_F(JsonDbMgrTest, ReadingAcceptsCrLfAndParseLogsTheLength)
+{
+    dir.write("crlf.json", "{\r\n    \"a\": [\r\n        1\r\n    ]\r\n}");
+    json out;
+    ASSERT_TRUE(db.loadJson("crlf.json", out, ""));
+    EXPECT_EQ(out, json({{"a", {1}}}));
+
+    ASSERT_TRUE(db.parseJson("{\"k\": \"vvv\"}", out, ""));
+    EXPECT_EQ(out, json({{"k", "vvv"}}));
+    const auto lines = log->find("[JsonDb] Successfully parse json: 12\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("info ", 0), 0u);
+}
+
+TEST_F(JsonDbMgrTest, ArmouredFiles)
+{
+    const json value = {{"history", {{"1", {{"text", "caf\xC3\xA9"}, {"ts", 1.5}}}}}};
+    ASSERT_TRUE(db.saveJson("a.mdb", value, "one key"));
+    const std::string stored = read("a.mdb");
+    EXPECT_EQ(stored.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::string::npos);
+    EXPECT_EQ(stored.size() % 4, 0u);
+
+    json out;
+    ASSERT_TRUE(db.loadJson("a.mdb", out, "any other key"));
+    EXPECT_EQ(out, value);
+    ASSERT_TRUE(db.parseJson(stored, out, "k"));
+    EXPECT_EQ(out, value);
+
+    json untouched = "unchanged";
+    EXPECT_FALSE(db.loadJson("a.mdb", untouched, ""));
+    EXPECT_EQ(untouched, "unchanged");
+
+    ASSERT_TRUE(db.saveJson("plain.json", value, ""));
+    try {
+        db.loadJson("plain.json", untouched, "k");
+        FAIL() << "a plain file read with a key must raise the base64 error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Invalid base64 encoded data - ", 0), 0u);
+    }
+    EXPECT_THROW(db.parseJson("not base64!", untouched, "k"), std::runtime_error);
+    EXPECT_EQ(untouched, "unchanged");
+}
+
+TEST_F(JsonDbMgrTest, InvalidUtf8IsReplacedSoSavingGoesOn)
+{
+    const json value = {{"bad", std::string("ok\xFF\xC3") + "end"}, {"good", "fine"}};
+    ASSERT_TRUE(db.saveJson("data/history.mdb", value, ""));
+    EXPECT_EQ(read("data/history.mdb"),
+              "{\n    \"bad\": \"ok\xEF\xBF\xBD\xEF\xBF\xBD" "end\",\n    \"good\": \"fine\"\n}");
+    json out;
+    ASSERT_TRUE(db.loadJson("data/history.mdb", out, ""));
+    EXPECT_EQ(out["good"], "fine");
+}
+
+TEST_F(JsonDbMgrTest, StatusFailuresOtherThanNotFoundAreThrown)
+{
+    fs::create_symlink("loop", "loop");
+    EXPECT_THROW(db.isJsonFileExist("loop"), fs::filesystem_error);
+    EXPECT_THROW(db.saveJson("loop/data.json", json{{"a", 1}}, ""), fs::filesystem_error);
+
+    // A parent that cannot be made: a file stands where a folder would have to be.
+    dir.write("file", "keep");
+    EXPECT_THROW(db.saveJson("file/sub/data.json", json{{"a", 1}}, ""), fs::filesystem_error);
+    EXPECT_EQ(read("file"), "keep");
+}
+
+TEST_F(JsonDbMgrTest, SaveFailuresReportFalseAndKeepTheOldFile)
+{
+    // The parent is a regular file: the file cannot be opened.
+    dir.write("file", "keep");
+    EXPECT_FALSE(db.saveJson("file/data.json", json{{"a", 1}}, ""));
+    EXPECT_TRUE(log->contains("[JsonDb] Cannot open file: file/data.json."));
+    EXPECT_TRUE(log->contains("[JsonDb] Failed to save json to file: file/data.json."));
+
+    // The target is a folder: everything is written but cannot take its place.
+    fs::create_directories("target/inside");
+    EXPECT_FALSE(db.saveJson("target", json{{"a", 1}}, ""));
+    EXPECT_TRUE(fs::is_directory("target/inside"));
+    EXPECT_FALSE(fs::exists("target.tmp"));
+    EXPECT_TRUE(log->contains("[JsonDb] Failed to save json to file: target."));
+}
+
+// In a child: a file-size limit makes the write fail part way, as a full disk would.
+TEST_F(JsonDbMgrTest, FailedWriteReportsFalseAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(db.saveJson("data/history.mdb", json{{"old", "content"}}, ""));
+    const std::string old = read("data/history.mdb");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = JsonDbMgr::instance()->saveJson("data/history.mdb", json{{"new", std::string(100000, 'x')}}, "");
+        const bool logged = log->contains("[JsonDb] Cannot write file: data/history.mdb.")
+                            && log->contains("[JsonDb] Failed to save json to file: data/history.mdb.");
+        _exit(!saved && logged ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the failed write";
+    EXPECT_EQ(read("data/history.mdb"), old);
+    EXPECT_FALSE(fs::exists("data/history.mdb.tmp"));
+}
+
+// A save killed at any moment leaves the old or the new complete file, never a mix or a stub.
+TEST_F(JsonDbMgrTest, KilledSaveLeavesOldOrNewFile)
+{
+    std::vector<json> versions;
+    for (char fill : {'a', 'b'}) {
+        json value;
+        for (int i = 1; i <= 2000; ++i)
+            value["history"][std::to_string(i)] = {{"text", std::string(1000 + i, fill)}, {"ts", i + 0.5}};
+        versions.push_back(value);
+    }
+    ASSERT_TRUE(db.saveJson("data/history.mdb", versions[0], ""));
+
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> delayMicros(0, 60000);
+    int killedMidSave = 0;
+    for (int round = 0; round < 30; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                JsonDbMgr::instance()->saveJson("data/history.mdb", versions[i % 2], "");
+        }
+        usleep(static_cast<useconds_t>(delayMicros(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        killedMidSave += fs::exists("data/history.mdb.tmp") ? 1 : 0;
+
+        json out;
+        ASSERT_TRUE(db.loadJson("data/history.mdb", out, "")) << "round " << round;
+        ASSERT_TRUE(out == versions[0] || out == versions[1]) << "round " << round;
+    }
+    EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save; the test proved nothing";
+    // The next save cleans up after a killed one.
+    ASSERT_TRUE(db.saveJson("data/history.mdb", versions[1], ""));
+    EXPECT_FALSE(fs::exists("data/history.mdb.tmp"));
+}
+
+} // namespace
