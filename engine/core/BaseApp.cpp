@@ -10,6 +10,7 @@
 #include "ResourceManager.h"
 #include "render/Renderer2dMgr.h"
 #include "scripting/ScriptingMgr.h"
+#include "services/HttpClientMgr.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ void BaseApp::shutdown()
     ScriptingMgr::instance()->shutdown();
     Renderer2dMgr::instance()->shutdown();
     ResourceManager::instance()->shutdown();
+    // Network workers wake the frame loop and log: they end here, before the window system
+    // and the loggers go.
+    HttpClientMgr::instance()->shutdown();
 }
 
 bool BaseApp::post_shutdown()

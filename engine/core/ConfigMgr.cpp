@@ -28,6 +28,10 @@ constexpr bool debugUiDebug = false;
 constexpr bool debugPause = false;
 constexpr const char* scriptEntry = "script/init.lua";
 constexpr const char* scriptDir = "script";
+constexpr const char* netSampleGetUrl = "https://api.github.com/repos/curl/curl/contributors";
+constexpr const char* netSampleGetUser = "user";
+constexpr const char* netSampleGetPassword = "kelo";
+constexpr const char* netSampleGetKey = "value";
 } // namespace defaults
 
 constexpr const char* engineVersion = "0.1.0";
@@ -161,6 +165,26 @@ std::string ConfigMgr::get_script_entry() const
 std::string ConfigMgr::get_script_dir() const
 {
     return getString("script", "dir", defaults::scriptDir);
+}
+
+std::string ConfigMgr::get_net_sample_get_url() const
+{
+    return getString("net", "sample_get_url", defaults::netSampleGetUrl);
+}
+
+std::string ConfigMgr::get_net_sample_get_user() const
+{
+    return getString("net", "sample_get_user", defaults::netSampleGetUser);
+}
+
+std::string ConfigMgr::get_net_sample_get_password() const
+{
+    return getString("net", "sample_get_password", defaults::netSampleGetPassword);
+}
+
+std::string ConfigMgr::get_net_sample_get_key() const
+{
+    return getString("net", "sample_get_key", defaults::netSampleGetKey);
 }
 
 std::string ConfigMgr::get_engine_version() const

@@ -28,6 +28,11 @@ public:
     bool get_debug_pause() const;
     std::string get_script_entry() const;
     std::string get_script_dir() const;
+    // The sample GET of the HTTP client: address and credentials.
+    std::string get_net_sample_get_url() const;
+    std::string get_net_sample_get_user() const;
+    std::string get_net_sample_get_password() const;
+    std::string get_net_sample_get_key() const;
 
     std::string get_engine_version() const;
     std::string get_engine_pub_status() const;
