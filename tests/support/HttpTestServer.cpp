@@ -20,11 +20,14 @@ std::string fromHex(const std::string& hex)
 }
 } // namespace
 
-HttpTestServer::HttpTestServer(std::optional<TlsFiles> tls) : scheme_(tls ? "https" : "http")
+HttpTestServer::HttpTestServer(std::optional<TlsFiles> tls, std::vector<FixedAnswer> answers)
+    : scheme_(tls ? "https" : "http")
 {
     std::vector<std::string> argv{"python3", MORROWPAD_HTTP_TEST_SERVER_SCRIPT, (logDir_ / "requests.log").string()};
     if (tls)
         argv.insert(argv.end(), {"--tls", tls->certificate, tls->key});
+    for (const FixedAnswer& answer : answers)
+        argv.insert(argv.end(), {"--answer", answer.path, std::to_string(answer.status), answer.body});
     ChildOptions options;
     options.captureOutput = true;
     process_ = std::make_unique<ChildProcess>(argv, options);

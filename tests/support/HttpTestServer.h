@@ -25,10 +25,17 @@ struct TlsFiles {
     std::string key;         // PEM
 };
 
+// A path that always answers this status and JSON body, whatever its query.
+struct FixedAnswer {
+    std::string path;
+    int status = 200;
+    std::string body;
+};
+
 class HttpTestServer {
 public:
     // With tls the server speaks HTTPS with that certificate.
-    explicit HttpTestServer(std::optional<TlsFiles> tls = std::nullopt);
+    explicit HttpTestServer(std::optional<TlsFiles> tls = std::nullopt, std::vector<FixedAnswer> answers = {});
 
     int port() const { return port_; }
     // "http://127.0.0.1:<port>" (https with TLS) followed by pathAndQuery.

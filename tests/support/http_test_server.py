@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A loopback HTTP server for tests.
 
-Usage: http_test_server.py LOG [--tls CERT KEY]
+Usage: http_test_server.py LOG [--tls CERT KEY] [--answer PATH STATUS BODY]...
 
 Prints "PORT <n>" once it listens on 127.0.0.1, and appends to LOG one line "REQUEST <json>" per
 request received (method, path, query, lower-case headers, body as hex), so a test can check
@@ -14,10 +14,13 @@ Every path answers according to its query:
   delay_ms=<n>         wait before answering
 With --tls it speaks HTTPS with that certificate.
 
+A path given with --answer always answers that status and body (JSON), whatever the query.
+
 Paths with a fixed meaning:
   /hang                never answer (the connection stays open)
   /redirect?to=<path>  302 to that path on this server
 """
+import argparse
 import json
 import ssl
 import sys
@@ -27,6 +30,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
 LOG_LOCK = threading.Lock()
+FIXED_ANSWERS = {}
+LOG_PATH = None
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -46,10 +51,12 @@ class Handler(BaseHTTPRequestHandler):
             "headers": {k.lower(): v for k, v in self.headers.items()},
             "body_hex": body.hex(),
         }
-        with LOG_LOCK, open(sys.argv[1], "a", encoding="utf-8") as log:
+        with LOG_LOCK, open(LOG_PATH, "a", encoding="utf-8") as log:
             log.write("REQUEST " + json.dumps(record) + "\n")
 
         args = {k: v[0] for k, v in parse_qs(split.query, keep_blank_values=True).items()}
+        if split.path in FIXED_ANSWERS:
+            args = dict(FIXED_ANSWERS[split.path])
         if split.path == "/hang":
             while True:
                 time.sleep(3600)
@@ -77,11 +84,20 @@ class Handler(BaseHTTPRequestHandler):
 
 
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("log")
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--answer", nargs=3, action="append", default=[], metavar=("PATH", "STATUS", "BODY"))
+    options = parser.parse_args()
+    global LOG_PATH
+    LOG_PATH = options.log
+    for path, status, body in options.answer:
+        FIXED_ANSWERS[path] = {"status": status, "body": body}
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    if len(sys.argv) == 5 and sys.argv[2] == "--tls":
+    if options.tls:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        context.load_cert_chain(options.tls[0], options.tls[1])
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
