@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "text/Utf8.h"
+
 namespace Rml {
 
 namespace {
@@ -33,27 +35,6 @@ Character ParseReference(std::string_view name)
             return entity.code_point;
     return 0;
 }
-
-void AppendUtf8(String& out, Character code_point)
-{
-    const auto c = static_cast<std::uint32_t>(code_point);
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 String DecodeRml(const String& text)

@@ -1,5 +1,7 @@
 #include "text/Utf8.h"
 
+#include <cstdint>
+
 namespace Rml {
 
 namespace {
@@ -44,6 +46,26 @@ Character Utf8Reader::Next()
     }
     position_ += trailing + 1;
     return code;
+}
+
+void AppendUtf8(String& out, Character code_point)
+{
+    const auto c = static_cast<std::uint32_t>(code_point);
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
 }
 
 } // namespace Rml

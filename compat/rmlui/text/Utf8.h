@@ -1,6 +1,6 @@
 #pragma once
 // Walks UTF-8 text code point by code point. Malformed bytes decode as U+FFFD, one byte each, so
-// arbitrary clipboard bytes never stop a walk.
+// arbitrary clipboard bytes never stop a walk. And the way back, one code point at a time.
 #include <cstddef>
 #include <string_view>
 
@@ -21,5 +21,8 @@ private:
     std::string_view text_;
     std::size_t position_ = 0;
 };
+
+// code_point must be at most U+10FFFF.
+void AppendUtf8(String& out, Character code_point);
 
 } // namespace Rml
