@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "RmlUi/Core/Context.h"
+#include "RmlUi/Core/FontEngine.h"
 #include "RmlUi/Core/Log.h"
+#include "RmlUi/Debugger.h"
 #include "core/CoreState.h"
 #include "core/FileInterfaceDefault.h"
-#include "RmlUi/Core/FontEngine.h"
+#include "input/EventTypes.h"
 #include "render/ContentGeometry.h"
 #include "render/RenderResources.h"
 
@@ -91,7 +93,9 @@ void Shutdown()
 {
     CoreState& state = State();
     if (state.initialised) {
+        Debugger::Shutdown();
         state.contexts.clear();
+        ResetEventTypes();
         ForgetFontPageTextures();
         ReleaseAllRenderResources();
         ReleaseFontResources();

@@ -4,13 +4,18 @@
 
 #include "RmlUi/Core/ElementDocument.h"
 #include "core/CoreState.h"
+#include "debugger/DebuggerOverlay.h"
 #include "dom/RmlLoader.h"
+#include "input/ContextInput.h"
 #include "render/Painter.h"
 #include "render/RenderResources.h"
 
 namespace Rml {
 
-Context::Context(const String& name, RenderInterface* render_interface) : name_(name), render_interface_(render_interface) {}
+Context::Context(const String& name, RenderInterface* render_interface)
+    : name_(name), render_interface_(render_interface), input_(std::make_unique<ContextInput>(*this))
+{
+}
 
 Context::~Context()
 {
@@ -53,6 +58,7 @@ ElementDocument* Context::LoadDocumentFromMemory(const String& rml, const String
     document->SetProperty("visibility", "hidden");
     document->SetDocumentContext(this);
     documents_.push_back(document);
+    document->DispatchEvent(EventId::Load, {});
     document->UpdateDocument();
     return document.get();
 }
@@ -63,8 +69,10 @@ void Context::UnloadDocument(ElementDocument* document)
                                     [&](const auto& candidate) { return candidate.get() == document; });
     if (found == documents_.end())
         return;
+    // Out of the list first, so that an "unload" listener unloading it again does nothing.
     unloaded_documents_.push_back(std::move(*found));
     documents_.erase(found);
+    document->DispatchEvent(EventId::Unload, {});
     document->SetDocumentContext(nullptr);
 }
 
@@ -84,6 +92,7 @@ bool Context::Update()
     unloaded_documents_.clear();
     for (const auto& document : documents_)
         document->UpdateDocument();
+    input_->RefreshHover();
     return true;
 }
 
@@ -97,6 +106,7 @@ bool Context::Render()
         documents.push_back(document.get());
     }
     RenderDocuments(*render_interface_, documents, dimensions_);
+    RenderDebuggerOverlay(*this);
     return true;
 }
 
@@ -106,6 +116,56 @@ Element* Context::GetElementAtPoint(Vector2f point, const Element* ignore_elemen
         if (Element* found = FindElementAtPoint(**it, point, ignore_element))
             return found;
     return nullptr;
+}
+
+bool Context::ProcessKeyDown(Input::KeyIdentifier key_identifier, int key_modifier_state)
+{
+    return input_->ProcessKeyDown(key_identifier, key_modifier_state);
+}
+
+bool Context::ProcessKeyUp(Input::KeyIdentifier key_identifier, int key_modifier_state)
+{
+    return input_->ProcessKeyUp(key_identifier, key_modifier_state);
+}
+
+bool Context::ProcessTextInput(Character character)
+{
+    return input_->ProcessTextInput(character);
+}
+
+bool Context::ProcessMouseMove(int x, int y, int key_modifier_state)
+{
+    return input_->ProcessMouseMove(x, y, key_modifier_state);
+}
+
+bool Context::ProcessMouseButtonDown(int button_index, int key_modifier_state)
+{
+    return input_->ProcessMouseButtonDown(button_index, key_modifier_state);
+}
+
+bool Context::ProcessMouseButtonUp(int button_index, int key_modifier_state)
+{
+    return input_->ProcessMouseButtonUp(button_index, key_modifier_state);
+}
+
+bool Context::ProcessMouseWheel(float wheel_delta, int key_modifier_state)
+{
+    return input_->ProcessMouseWheel(wheel_delta, key_modifier_state);
+}
+
+bool Context::ProcessMouseLeave()
+{
+    return input_->ProcessMouseLeave();
+}
+
+Element* Context::GetHoverElement() const
+{
+    return input_->GetHoverElement();
+}
+
+Element* Context::GetFocusElement() const
+{
+    return input_->GetFocusElement();
 }
 
 } // namespace Rml

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <deque>
 #include <sstream>
+#include <utility>
 
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/ElementText.h"
+#include "RmlUi/Core/EventListener.h"
 #include "RmlUi/Core/Factory.h"
 #include "RmlUi/Core/Log.h"
 #include "dom/ElementState.h"
@@ -76,6 +78,9 @@ Element::Element(const String& tag) : tag_(tag), state_(std::make_unique<Element
 
 Element::~Element()
 {
+    // Each listener learns its registration ended; it may delete itself.
+    for (const ListenerRegistration& registration : std::exchange(state_->listeners, {}))
+        registration.listener->OnDetach(this);
     // Children the host still holds outlive this element: they must not point back at it.
     for (const ElementPtr& child : children_) {
         child->parent_ = nullptr;
@@ -117,6 +122,9 @@ void Element::ApplyAttribute(const String& name, const String& value)
         for (const auto& [id, property] : parsed)
             Rml::SetProperty(state_->inline_properties, id, property);
         DirtyStyle();
+    } else if (name.size() > 2 && name.starts_with("on")) {
+        if (EventListener* listener = Factory::InstanceEventListener(value, this))
+            AddEventListener(name.substr(2), listener);
     } else {
         OnAttributeChange(name);
     }
@@ -494,10 +502,9 @@ void Element::ScrollIntoView(bool align_with_top)
     FlushLayout();
     for (Element* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
         ElementState& scroller = *ancestor->state_;
-        const Overflow overflow = scroller.Computed().overflow_y;
-        const Vector2f client = scroller.GetClientSize();
-        if ((overflow != Overflow::Auto && overflow != Overflow::Scroll) || scroller.scroll_size.y <= client.y + 0.5f)
+        if (!scroller.ScrollsVertically())
             continue;
+        const Vector2f client = scroller.GetClientSize();
         // Where this element sits in the scroller's content, measured from the client top.
         const float client_top = ancestor->GetAbsoluteOffset(BoxArea::Padding).y;
         const float top = GetAbsoluteOffset(BoxArea::Border).y - client_top + scroller.scroll_offset.y;

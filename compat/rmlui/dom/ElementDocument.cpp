@@ -16,16 +16,22 @@ ElementDocument::ElementDocument() : Element("body")
 
 ElementDocument::~ElementDocument() = default;
 
-void ElementDocument::Show(ModalFlag /*modal_flag*/, FocusFlag /*focus_flag*/)
+void ElementDocument::Show(ModalFlag /*modal_flag*/, FocusFlag focus_flag)
 {
     SetProperty("visibility", "visible");
     UpdateDocument();
+    if (focus_flag == FocusFlag::Document || focus_flag == FocusFlag::Auto)
+        Focus();
+    DispatchEvent(EventId::Show, {});
 }
 
 void ElementDocument::Hide()
 {
     SetProperty("visibility", "hidden");
     UpdateDocument();
+    DispatchEvent(EventId::Hide, {});
+    if (Element* focus = context_ ? context_->GetFocusElement() : nullptr; focus && focus->GetOwnerDocument() == this)
+        focus->Blur();
 }
 
 void ElementDocument::Close()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RmlUi/Core/Box.h"
+#include "RmlUi/Core/Event.h"
 #include "render/Geometry.h"
 #include "style/ComputedValues.h"
 #include "style/PropertyParser.h"
@@ -13,6 +14,14 @@
 namespace Rml {
 
 class Element;
+class EventListener;
+
+struct ListenerRegistration {
+    EventId id;
+    EventListener* listener;
+    bool in_capture_phase;
+    bool operator==(const ListenerRegistration& other) const = default;
+};
 
 // What a layout pass was given; a clean element laid out again with equal input is skipped.
 struct LayoutInput {
@@ -40,6 +49,8 @@ struct TextFragment {
 
 struct ElementState {
     PropertyList inline_properties;
+    // In the order they were added.
+    std::vector<ListenerRegistration> listeners;
 
     bool style_dirty = true;
     bool child_style_dirty = true;
@@ -81,6 +92,13 @@ struct ElementState {
     {
         const Vector2f padding = box.GetSize(BoxArea::Padding);
         return {padding.x - scrollbar_width, padding.y};
+    }
+    // Overflow auto or scroll with content taller than the client area: what a wheel and
+    // ScrollIntoView scroll.
+    bool ScrollsVertically() const
+    {
+        const Overflow overflow = Computed().overflow_y;
+        return (overflow == Overflow::Auto || overflow == Overflow::Scroll) && scroll_size.y > GetClientSize().y + 0.5f;
     }
     bool Overflows() const
     {

@@ -12,6 +12,12 @@ Factory::DocumentInstancer& DocumentInstancerSlot()
     static Factory::DocumentInstancer instancer;
     return instancer;
 }
+
+Factory::EventListenerInstancer& EventListenerInstancerSlot()
+{
+    static Factory::EventListenerInstancer instancer;
+    return instancer;
+}
 } // namespace
 
 ElementPtr Factory::InstanceElement(const String& tag)
@@ -34,6 +40,17 @@ std::shared_ptr<ElementDocument> Factory::InstanceDocument()
 void Factory::SetDocumentInstancer(DocumentInstancer instancer)
 {
     DocumentInstancerSlot() = std::move(instancer);
+}
+
+void Factory::SetEventListenerInstancer(EventListenerInstancer instancer)
+{
+    EventListenerInstancerSlot() = std::move(instancer);
+}
+
+EventListener* Factory::InstanceEventListener(const String& value, Element* element)
+{
+    const EventListenerInstancer& instancer = EventListenerInstancerSlot();
+    return instancer ? instancer(value, element) : nullptr;
 }
 
 } // namespace Rml

@@ -33,12 +33,27 @@ void BuildTextGeometry(ElementText& element, std::vector<Geometry>& out, std::ve
     std::vector<FontMesh> meshes;
     for (const TextFragment& fragment : state.fragments)
         GenerateString(state.font_face, fragment.text, fragment.position, state.Computed().color, meshes);
+    AppendFontMeshes(meshes, out, pages);
+}
+
+void AppendFontMeshes(std::vector<FontMesh>& meshes, std::vector<Geometry>& out, std::vector<std::uint32_t>& pages)
+{
     for (FontMesh& mesh : meshes) {
         Geometry geometry;
         geometry.Vertices() = std::move(mesh.vertices);
         geometry.Indices() = std::move(mesh.indices);
         out.push_back(std::move(geometry));
         pages.push_back(mesh.page);
+    }
+}
+
+void RenderContent(RenderInterface& render_interface, std::vector<Geometry>& content, const std::vector<std::uint32_t>& pages,
+                   Vector2f translation)
+{
+    for (size_t i = 0; i < content.size(); ++i) {
+        if (const std::uint32_t page = pages[i])
+            content[i].SetTexture(GetFontPageTexture(page, render_interface));
+        content[i].Render(render_interface, translation);
     }
 }
 

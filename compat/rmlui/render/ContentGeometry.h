@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "RmlUi/Core/FontEngine.h"
 #include "render/Geometry.h"
 
 namespace Rml {
@@ -13,6 +14,11 @@ class ElementText;
 
 // One mesh per glyph-atlas page (pages[i] for out[i]), relative to the text element's origin.
 void BuildTextGeometry(ElementText& element, std::vector<Geometry>& out, std::vector<std::uint32_t>& pages);
+// Font meshes as geometry, each one's atlas page noted in `pages`.
+void AppendFontMeshes(std::vector<FontMesh>& meshes, std::vector<Geometry>& out, std::vector<std::uint32_t>& pages);
+// Draws content meshes (one page entry each); a mesh with a page samples its current texture.
+void RenderContent(RenderInterface& render_interface, std::vector<Geometry>& content, const std::vector<std::uint32_t>& pages,
+                   Vector2f translation);
 // The picture rasterised at its content size and uploaded, relative to the border-box origin.
 void BuildSvgGeometry(ElementSVG& element, RenderInterface& render_interface, std::vector<Geometry>& out);
 

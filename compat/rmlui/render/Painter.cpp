@@ -136,11 +136,7 @@ public:
                 ApplyClip(clip);
                 const Vector2f translation{std::round(origin.x), std::round(origin.y)};
                 cache.background.Render(render_interface_, translation);
-                for (size_t i = 0; i < cache.content.size(); ++i) {
-                    if (const std::uint32_t page = cache.content_pages[i])
-                        cache.content[i].SetTexture(GetFontPageTexture(page, render_interface_));
-                    cache.content[i].Render(render_interface_, translation);
-                }
+                RenderContent(render_interface_, cache.content, cache.content_pages, translation);
             }
         }
 

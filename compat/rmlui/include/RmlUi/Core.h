@@ -8,19 +8,26 @@
 // decorators, images, tables, forms, data bindings, horizontal scrollbars, text-align,
 // margin collapsing, flex wrapping, borders or backgrounds on inline boxes (block boxes inside
 // an inline box are flattened into its lines), and text directly inside a flex container.
-// Input and events come separately: Context::GetElementAtPoint and the pseudo-class setters are
-// what they build on.
+// Input: the host feeds keys, text and the mouse through Context::Process*; events travel through
+// capture, target and bubble phases to EventListeners, with the hover chain (:hover), :active,
+// :focus, click and double click, dragging ("drag: drag"), wheel scrolling and the scrollbar's
+// slider and track as default behaviour. Not done: drag-and-drop ("drag-drop", "clone"), tab
+// navigation, keyboard scrolling, the scrollbar's arrow buttons, text widgets.
 #include "Core/Box.h"
 #include "Core/Context.h"
 #include "Core/Core.h"
 #include "Core/Element.h"
 #include "Core/ElementDocument.h"
 #include "Core/ElementText.h"
+#include "Core/Event.h"
+#include "Core/EventListener.h"
 #include "Core/Factory.h"
 #include "Core/FileInterface.h"
 #include "Core/FontEngine.h"
+#include "Core/Input.h"
 #include "Core/Log.h"
 #include "Core/Property.h"
 #include "Core/RenderInterface.h"
 #include "Core/SystemInterface.h"
 #include "Core/Types.h"
+#include "Core/Variant.h"

@@ -1,5 +1,7 @@
 #pragma once
-// Library start and stop, the three host interfaces, and the registry of contexts.
+// Library start and stop, the three host interfaces, the registry of contexts and the
+// registration of event types.
+#include "Event.h"
 #include "Types.h"
 
 namespace Rml {
@@ -24,6 +26,12 @@ bool Initialise();
 void Shutdown();
 
 String GetVersion();
+
+// Adds a type, or changes the flags of an existing one (its id stays). Types that are only
+// ever dispatched by name are added on first use as interruptible, bubbling, with no default
+// action.
+EventId RegisterEventType(const String& type, bool interruptible, bool bubbles,
+                          DefaultActionPhase default_action_phase = DefaultActionPhase::None);
 
 // Null when the library is not initialised, there is no render interface, or the name is taken.
 Context* CreateContext(const String& name, const Vector2i& dimensions, RenderInterface* render_interface = nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Box.h"
+#include "Event.h"
 #include "Property.h"
 #include "Types.h"
 
@@ -15,6 +16,7 @@ namespace Rml {
 class Context;
 class Element;
 class ElementDocument;
+class EventListener;
 struct ElementState;
 
 using ElementPtr = std::shared_ptr<Element>;
@@ -88,6 +90,26 @@ public:
     String GetInnerRML() const;
     // Replaces the DOM children by the parsed RML; entities are decoded once.
     void SetInnerRML(const String& rml);
+
+    // Listeners are not owned. The same listener added again for the same event and phase is
+    // ignored. An "on<event>" attribute adds the listener that Factory::InstanceEventListener
+    // makes of its value.
+    void AddEventListener(const String& event, EventListener* listener, bool in_capture_phase = false);
+    void AddEventListener(EventId id, EventListener* listener, bool in_capture_phase = false);
+    void RemoveEventListener(const String& event, EventListener* listener, bool in_capture_phase = false);
+    void RemoveEventListener(EventId id, EventListener* listener, bool in_capture_phase = false);
+    // Sends an event to this element: ancestors' capture listeners from the root down, this
+    // element's listeners, then (for a bubbling type) ancestors' other listeners upward, then
+    // the type's default action. Listeners and elements are taken before the first call, so
+    // listeners may add, remove or destroy listeners and elements as they run. False when a
+    // listener stopped the event.
+    bool DispatchEvent(const String& type, const Dictionary& parameters);
+    bool DispatchEvent(EventId id, const Dictionary& parameters);
+
+    // Makes this element its context's focus (keys and text go to it); false outside a context.
+    bool Focus();
+    // Gives the focus up if this element has it.
+    void Blur();
 
     // Geometry. Each getter first brings the owner document's style and layout up to date.
     const Box& GetBox();

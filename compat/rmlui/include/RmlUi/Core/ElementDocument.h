@@ -21,7 +21,9 @@ public:
     void SetTitle(const String& title) { title_ = title; }
     const String& GetSourceURL() const { return source_url_; }
 
-    // Shows or hides the document through its inline visibility and updates it.
+    // Shows or hides the document through its inline visibility and updates it, then sends
+    // "show" or "hide". Show with Document or Auto focuses the document; Hide takes the focus
+    // from any element of it. Modal documents are not supported.
     void Show(ModalFlag modal_flag = ModalFlag::None, FocusFlag focus_flag = FocusFlag::Auto);
     void Hide();
     // Takes the document out of its context; it is destroyed at the context's next update.
