@@ -91,18 +91,17 @@ std::optional<ClipChain> ChildClip(const ElementState& state, Vector2f origin, c
     return ClipChain{rect, own};
 }
 
-// Calls fn(child, child_parent_origin) for each child in paint order: DOM children scrolled
-// with the element, then the scrollbar while it is in use.
-template <typename Fn>
-void ForEachPaintedChild(Element& element, Vector2f origin, Fn&& fn)
+// Children in paint order: the DOM children, then the generated scrollbar while it is in use.
+int NumPaintedChildren(const Element& element)
 {
-    const ElementState& state = element.GetState();
-    const int dom_children = element.GetNumChildren();
-    for (int i = 0; i < dom_children; ++i)
-        fn(*element.GetChild(i), origin - state.scroll_offset);
-    if (state.scrollbar_width > 0.0f)
-        for (int i = dom_children; i < element.GetNumChildren(true); ++i)
-            fn(*element.GetChild(i), origin);
+    return element.GetState().scrollbar_width > 0.0f ? element.GetNumChildren(true) : element.GetNumChildren();
+}
+
+// What the offset of the painted child at `index` counts from: DOM children scroll with the
+// element, the scrollbar does not.
+Vector2f ChildParentOrigin(const Element& element, int index, Vector2f origin)
+{
+    return index < element.GetNumChildren() ? origin - element.GetState().scroll_offset : origin;
 }
 
 class Painter {
@@ -142,9 +141,8 @@ public:
 
         const std::optional<ClipChain> child_clip = ChildClip(state, origin, clip);
         const ClipChain* children_clip = child_clip ? &*child_clip : clip;
-        ForEachPaintedChild(element, origin, [&](Element& child, Vector2f child_parent_origin) {
-            Paint(child, child_parent_origin, children_clip);
-        });
+        for (int i = 0; i < NumPaintedChildren(element); ++i)
+            Paint(*element.GetChild(i), ChildParentOrigin(element, i, origin), children_clip);
     }
 
 private:
@@ -196,12 +194,8 @@ Element* HitTest(Element& element, Vector2f parent_origin, const ClipChain* inhe
     const ClipChain* children_clip = child_clip ? &*child_clip : clip;
 
     // Children painted last are on top: search them first.
-    std::vector<std::pair<Element*, Vector2f>> children;
-    ForEachPaintedChild(element, origin, [&](Element& child, Vector2f child_parent_origin) {
-        children.emplace_back(&child, child_parent_origin);
-    });
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (Element* found = HitTest(*it->first, it->second, children_clip, point, ignore))
+    for (int i = NumPaintedChildren(element) - 1; i >= 0; --i)
+        if (Element* found = HitTest(*element.GetChild(i), ChildParentOrigin(element, i, origin), children_clip, point, ignore))
             return found;
     const bool inside_clip = !clip || clip->rect.Contains(point);
     return inside_clip && BorderRect(state, origin).Contains(point) ? &element : nullptr;
