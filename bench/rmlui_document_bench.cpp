@@ -1,6 +1,7 @@
 // The main panel's document with 1,000 and 10,000 entries copied from its template as the
 // panel does: build (copy, text, append), style and layout, then one frame drawn through a
-// render interface that only counts. Prints milliseconds per step and the growth per entry.
+// render interface that only counts, then the pointer moved over the list (hit testing, hover
+// chain, restyle). Prints milliseconds per step and the growth per entry.
 //
 // Run from the source tree (or give it as the first argument) so res/ui/main_ui is found.
 #include <chrono>
@@ -43,10 +44,13 @@ std::string EntryRml(int index)
     return rml;
 }
 
+constexpr int kPointerMoves = 100;
+
 struct Timings {
     double build = 0.0;
     double layout = 0.0;
     double frame = 0.0;
+    double move = 0.0; // one pointer move and the update after it
     double Total() const { return build + layout + frame; }
 };
 
@@ -90,6 +94,13 @@ Timings Run(const std::string& source_dir, int entries)
     start = Clock::now();
     context->Render();
     timings.frame = MillisecondsSince(start);
+
+    start = Clock::now();
+    for (int i = 0; i < kPointerMoves; ++i) {
+        context->ProcessMouseMove(100, 10 + (i * 7) % 400, 0);
+        context->Update();
+    }
+    timings.move = MillisecondsSince(start) / kPointerMoves;
     Rml::Shutdown();
     return timings;
 }
@@ -104,8 +115,8 @@ int main(int argc, char** argv)
     const Timings small = Run(source_dir, 1000);
     const Timings large = Run(source_dir, 10000);
     for (const auto& [count, timings] : {std::pair{1000, small}, std::pair{10000, large}})
-        std::printf("%6d entries: build %8.2f ms  style+layout %8.2f ms  frame %6.2f ms  total %8.2f ms\n", count,
-                    timings.build, timings.layout, timings.frame, timings.Total());
+        std::printf("%6d entries: build %8.2f ms  style+layout %8.2f ms  frame %6.2f ms  total %8.2f ms  pointer move %6.3f ms\n",
+                    count, timings.build, timings.layout, timings.frame, timings.Total(), timings.move);
     std::printf("growth per entry: %.2f us\n", (large.Total() - small.Total()) * 1000.0 / 9000.0);
     return 0;
 }
