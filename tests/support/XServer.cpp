@@ -53,6 +53,33 @@ bool hasWindowManager(Display* display)
     return found;
 }
 
+// openbox announces itself before it manages windows, and a window mapped in between is
+// never framed; a probe window that it frames proves it ready.
+bool managesWindows(Display* display)
+{
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    bool managed = false;
+    for (int attempt = 0; attempt < 25 && !managed; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        managed = XGetWindowProperty(display, probe, wmState, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                                     &after, &data)
+                == Success
+            && count == 1;
+        if (data)
+            XFree(data);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return managed;
+}
+
 } // namespace
 
 XServer::XServer(XServerOptions options)
@@ -97,7 +124,8 @@ void XServer::startWindowManager()
         throw std::runtime_error("cannot connect to " + display_);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool ready = false;
-    while (!(ready = hasWindowManager(display)) && std::chrono::steady_clock::now() < deadline)
+    while (!(ready = hasWindowManager(display) && managesWindows(display))
+           && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     XCloseDisplay(display);
     if (!ready)
