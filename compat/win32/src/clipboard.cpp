@@ -1,0 +1,358 @@
+// The Windows clipboard over the X11 CLIPBOARD selection.
+// - OpenClipboard asks the owner for its TARGETS. X11 has no clipboard lock; an owner that
+//   does not answer is the X11 form of a clipboard held by another program: the attempt
+//   fails, and a caller's retries keep waiting for the same answer (kOpenWait below).
+// - CF_UNICODETEXT, CF_TEXT and CF_OEMTEXT are all offered when the owner has any text
+//   target (Windows, too, makes each text format from the others); text reaches the caller
+//   as UTF-16 or as UTF-8 bytes, cut at the first NUL. CF_DIB and CF_BITMAP are available
+//   when the owner offers an image/* target.
+// - SetClipboardData makes us the owner of CLIPBOARD and PRIMARY (terminals paste PRIMARY
+//   on Shift+Insert); our own text is read back from our copy, without asking the server.
+//   EmptyClipboard without a new text empties CLIPBOARD when the clipboard is closed.
+// - AddClipboardFormatListener: XFixes reports every new CLIPBOARD owner, ours included, as
+//   WM_CLIPBOARDUPDATE to each listening window.
+// Limits: no image data, no registered formats, no delayed rendering (a null handle).
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
+
+#include "selection_owner.h"
+#include "selection_reader.h"
+#include "text_targets.h"
+#include "win32/clipboard.h"
+#include "win32/memory.h"
+#include "win32/message.h"
+#include "win32/unicode.h"
+#include "window_table.h"
+#include "x11_connection.h"
+
+namespace win32 {
+
+namespace {
+
+using selection::Clock;
+using selection::ConversionState;
+
+// How long an OpenClipboard that asks the owner waits for its TARGETS; later attempts only
+// look whether the answer has come, for as long as the request may still be answered. A
+// caller that retries as Windows programs do (5 attempts 20 ms apart) thus gives up on an
+// owner that never answers after about 120 ms.
+constexpr auto kOpenWait = std::chrono::milliseconds(20);
+constexpr auto kOpenRequestLifetime = std::chrono::seconds(1);
+// Without a clipboard open, one answer is waited for as long as Windows retries a lock.
+constexpr auto kQueryWait = std::chrono::milliseconds(100);
+// A data transfer (INCR included) ends when the owner stays silent this long.
+constexpr auto kTransferSilence = std::chrono::milliseconds(1000);
+
+struct ClipboardView {
+    std::optional<std::string> ownText;
+    std::vector<Atom> targets;
+};
+
+struct OpenState {
+    std::optional<std::thread::id> thread;
+    ClipboardView view;
+    bool emptied = false;
+    bool written = false;
+    std::unordered_map<UINT, HGLOBAL> data;
+};
+
+std::mutex g_mutex;
+OpenState g_open;
+HGLOBAL g_lastWrittenBlock = nullptr;
+
+std::mutex g_listenersMutex;
+std::vector<HWND> g_listeners;
+bool g_followingOwners = false;
+
+Atom clipboardAtom()
+{
+    return x11::atom("CLIPBOARD");
+}
+
+bool isTextFormat(UINT format)
+{
+    return format == CF_TEXT || format == CF_UNICODETEXT || format == CF_OEMTEXT;
+}
+
+bool isImageFormat(UINT format)
+{
+    return format == CF_DIB || format == CF_BITMAP || format == CF_DIBV5;
+}
+
+std::vector<Atom> atomsOf(const selection::SelectionData& data)
+{
+    if (data.format != 32)
+        return {};
+    const auto* values = reinterpret_cast<const unsigned long*>(data.bytes.data());
+    return {values, values + data.bytes.size() / sizeof(unsigned long)};
+}
+
+void onSelectionOwnerChange(XEvent& event)
+{
+    const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    if (notify.selection != clipboardAtom())
+        return;
+    selection::abandonConversion(clipboardAtom());
+    std::vector<HWND> listeners;
+    {
+        std::lock_guard lock(g_listenersMutex);
+        listeners = g_listeners;
+    }
+    for (HWND hwnd : listeners) {
+        if (!PostMessageW(hwnd, WM_CLIPBOARDUPDATE, 0, 0)) {
+            std::lock_guard lock(g_listenersMutex);
+            std::erase(g_listeners, hwnd);
+        }
+    }
+}
+
+// XFixes reports every new owner of CLIPBOARD: for the listeners, and so that a request to
+// an owner that went away is not waited for.
+bool followOwners(Display* display)
+{
+    std::lock_guard lock(g_listenersMutex);
+    if (g_followingOwners)
+        return true;
+    int eventBase = 0, errorBase = 0, major = 5, minor = 0;
+    if (!XFixesQueryExtension(display, &eventBase, &errorBase) || !XFixesQueryVersion(display, &major, &minor))
+        return false;
+    g_followingOwners = true;
+    x11::addEventHandler(eventBase + XFixesSelectionNotify, onSelectionOwnerChange);
+    XFixesSelectSelectionInput(display, x11::helperWindow(), clipboardAtom(), XFixesSetSelectionOwnerNotifyMask);
+    XFlush(display);
+    return true;
+}
+
+// The clipboard as seen now: our own text, nothing, or the owner's TARGETS.
+// Empty while the owner has not answered within the wait.
+std::optional<ClipboardView> readView(std::chrono::milliseconds wait)
+{
+    Display* display = x11::display();
+    if (!display)
+        return ClipboardView{};
+    followOwners(display);
+    const Window owner = XGetSelectionOwner(display, clipboardAtom());
+    if (owner == None)
+        return ClipboardView{};
+    if (owner == x11::helperWindow())
+        return ClipboardView{selection::ownedClipboardText(), {}};
+    // A new owner's window may carry the id of an old one: its owner change, queued before
+    // the reply above, must end an old request first.
+    x11::processEvents();
+    const Atom targets = x11::atom("TARGETS");
+    auto deadline = Clock::now();
+    if (!selection::conversionRequested(clipboardAtom(), targets, owner, deadline - kOpenRequestLifetime)) {
+        selection::requestConversion(clipboardAtom(), targets, owner);
+        deadline += wait;
+    }
+    const ConversionState state = selection::waitForConversion(deadline);
+    if (state == ConversionState::Pending)
+        return std::nullopt;
+    // An owner that refuses TARGETS offers nothing we could name.
+    return ClipboardView{std::nullopt, atomsOf(selection::takeConversion())};
+}
+
+bool hasImageTarget(const std::vector<Atom>& targets)
+{
+    Display* display = x11::display();
+    return std::ranges::any_of(targets, [display](Atom target) {
+        char* name = XGetAtomName(display, target);
+        const bool image = name && std::strncmp(name, "image/", 6) == 0;
+        if (name)
+            XFree(name);
+        return image;
+    });
+}
+
+bool isAvailable(const ClipboardView& view, UINT format)
+{
+    if (view.ownText)
+        return isTextFormat(format);
+    if (isTextFormat(format)) {
+        const auto textTargets = selection::textTargets();
+        return std::ranges::any_of(view.targets, [&](Atom target) {
+            return std::ranges::find(textTargets, target) != textTargets.end();
+        });
+    }
+    return isImageFormat(format) && hasImageTarget(view.targets);
+}
+
+std::optional<std::string> fetchText(const std::vector<Atom>& targets)
+{
+    const auto preferred = selection::textTargets();
+    auto target = std::ranges::find_if(preferred, [&](Atom candidate) {
+        return std::ranges::find(targets, candidate) != targets.end();
+    });
+    if (target == preferred.end())
+        return std::nullopt;
+    Display* display = x11::display();
+    selection::requestConversion(clipboardAtom(), *target, XGetSelectionOwner(display, clipboardAtom()));
+    const ConversionState state = selection::waitWhileTransferring(kTransferSilence);
+    selection::SelectionData data = selection::takeConversion();
+    if (state != ConversionState::Done)
+        return std::nullopt;
+    return data.type == XA_STRING ? selection::latin1ToUtf8(data.bytes) : std::move(data.bytes);
+}
+
+HGLOBAL textBlock(UINT format, const std::string& utf8)
+{
+    const int length = static_cast<int>(utf8.size());
+    const int units = format == CF_UNICODETEXT && length > 0
+        ? MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0)
+        : 0;
+    const SIZE_T size = format == CF_UNICODETEXT ? (static_cast<SIZE_T>(units) + 1) * sizeof(WCHAR) : utf8.size() + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    if (!block)
+        return nullptr;
+    void* bytes = GlobalLock(block);
+    if (format == CF_UNICODETEXT)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, static_cast<LPWSTR>(bytes), units);
+    else
+        std::memcpy(bytes, utf8.data(), utf8.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+std::optional<std::string> textOfBlock(UINT format, HGLOBAL block)
+{
+    const SIZE_T size = GlobalSize(block);
+    const auto* bytes = static_cast<const char*>(GlobalLock(block));
+    if (!bytes)
+        return std::nullopt;
+    std::string text;
+    if (format == CF_UNICODETEXT) {
+        const auto* wide = reinterpret_cast<const WCHAR*>(bytes);
+        const int units = static_cast<int>(std::find(wide, wide + size / sizeof(WCHAR), 0) - wide);
+        text.resize(units > 0 ? WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr) : 0);
+        if (!text.empty())
+            WideCharToMultiByte(CP_UTF8, 0, wide, units, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+    } else {
+        text.assign(bytes, strnlen(bytes, size));
+    }
+    GlobalUnlock(block);
+    return text;
+}
+
+void freeSessionData()
+{
+    for (auto& [format, block] : g_open.data)
+        GlobalFree(block);
+    g_open.data.clear();
+}
+
+bool openedHere()
+{
+    return g_open.thread == std::this_thread::get_id();
+}
+
+} // namespace
+
+} // namespace win32
+
+using namespace win32;
+
+BOOL OpenClipboard(HWND)
+{
+    std::lock_guard lock(g_mutex);
+    if (g_open.thread)
+        return openedHere() ? TRUE : FALSE;
+    auto view = readView(kOpenWait);
+    if (!view)
+        return FALSE;
+    g_open = OpenState{std::this_thread::get_id(), std::move(*view)};
+    return TRUE;
+}
+
+BOOL CloseClipboard()
+{
+    std::lock_guard lock(g_mutex);
+    if (!openedHere())
+        return FALSE;
+    if (g_open.emptied && !g_open.written)
+        selection::clearClipboard();
+    freeSessionData();
+    g_open = OpenState{};
+    return TRUE;
+}
+
+BOOL EmptyClipboard()
+{
+    std::lock_guard lock(g_mutex);
+    if (!openedHere())
+        return FALSE;
+    freeSessionData();
+    g_open.view = ClipboardView{};
+    g_open.emptied = true;
+    g_open.written = false;
+    return TRUE;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format)
+{
+    std::lock_guard lock(g_mutex);
+    if (openedHere())
+        return isAvailable(g_open.view, format) ? TRUE : FALSE;
+    const auto view = readView(kQueryWait);
+    return view && isAvailable(*view, format) ? TRUE : FALSE;
+}
+
+HANDLE GetClipboardData(UINT format)
+{
+    std::lock_guard lock(g_mutex);
+    if (!openedHere() || !isTextFormat(format) || !isAvailable(g_open.view, format))
+        return nullptr;
+    if (auto cached = g_open.data.find(format); cached != g_open.data.end())
+        return cached->second;
+    std::optional<std::string> text = g_open.view.ownText ? g_open.view.ownText : fetchText(g_open.view.targets);
+    if (!text)
+        return nullptr;
+    text->resize(strnlen(text->c_str(), text->size()));
+    HGLOBAL block = textBlock(format, *text);
+    if (block)
+        g_open.data[format] = block;
+    return block;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data)
+{
+    std::lock_guard lock(g_mutex);
+    if (!openedHere() || !data || !isTextFormat(format))
+        return nullptr;
+    const std::optional<std::string> text = textOfBlock(format, data);
+    if (!text || !selection::own(*text))
+        return nullptr;
+    // The clipboard owns the block from now on; we keep it until the next write.
+    if (g_lastWrittenBlock && g_lastWrittenBlock != data)
+        GlobalFree(g_lastWrittenBlock);
+    g_lastWrittenBlock = data;
+    freeSessionData();
+    g_open.view = ClipboardView{*text, {}};
+    g_open.written = true;
+    return data;
+}
+
+BOOL AddClipboardFormatListener(HWND hwnd)
+{
+    Display* display = x11::display();
+    if (!display || !liveWindow(hwnd) || !followOwners(display))
+        return FALSE;
+    std::lock_guard lock(g_listenersMutex);
+    if (std::ranges::find(g_listeners, hwnd) == g_listeners.end())
+        g_listeners.push_back(hwnd);
+    return TRUE;
+}
+
+BOOL RemoveClipboardFormatListener(HWND hwnd)
+{
+    std::lock_guard lock(g_listenersMutex);
+    return std::erase(g_listeners, hwnd) > 0 ? TRUE : FALSE;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Owning CLIPBOARD and PRIMARY with a text: every request is answered from our own copy
+// (TARGETS, TIMESTAMP, UTF8_STRING, text/plain;charset=utf-8, STRING, TEXT), large texts
+// by INCR, for as long as no other program takes the selection. Requests arrive whenever
+// the connection's events are routed: in WaitMessage, PeekMessageW and clipboard calls.
+// Limits: no MULTIPLE requests; no hand-over to a clipboard manager at exit.
+#include <optional>
+#include <string>
+
+namespace win32::selection {
+
+// Makes our helper window the owner of CLIPBOARD and PRIMARY; true when CLIPBOARD is ours.
+bool own(const std::string& text);
+// Empties CLIPBOARD (whoever owns it) and gives up PRIMARY if it is ours.
+void clearClipboard();
+// Our text while we own CLIPBOARD.
+std::optional<std::string> ownedClipboardText();
+
+} // namespace win32::selection

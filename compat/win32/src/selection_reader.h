@@ -1,0 +1,37 @@
+#pragma once
+// Reading a selection from its owner: one conversion at a time into a property of our
+// helper window, answered with SelectionNotify, large answers by INCR. Owners answer when
+// they like or never, so every wait is bounded and a late answer is dropped.
+#include <chrono>
+#include <string>
+
+#include <X11/Xlib.h>
+
+namespace win32::selection {
+
+enum class ConversionState { Pending, Done, Failed };
+
+struct SelectionData {
+    Atom type = None;
+    int format = 0;
+    // For format 32 the Xlib layout: one unsigned long per item.
+    std::string bytes;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Asks the owner of selection for target; replaces any earlier conversion.
+void requestConversion(Atom selection, Atom target, Window owner);
+// True while the latest request is for selection, target and owner, was made after since
+// and has not been collected.
+bool conversionRequested(Atom selection, Atom target, Window owner, Clock::time_point since);
+// Routes events until the conversion ends or the deadline passes.
+ConversionState waitForConversion(Clock::time_point deadline);
+// Routes events until the conversion ends or the owner stays silent for that long.
+ConversionState waitWhileTransferring(std::chrono::milliseconds silence);
+// The data of a finished conversion; the request is then collected.
+SelectionData takeConversion();
+// The selection has a new owner: a conversion from the old one fails and is not reused.
+void abandonConversion(Atom selection);
+
+} // namespace win32::selection

@@ -1,0 +1,54 @@
+#include "text_targets.h"
+
+#include <X11/Xatom.h>
+
+#include "x11_connection.h"
+
+namespace win32::selection {
+
+std::vector<Atom> textTargets()
+{
+    return {x11::atom("UTF8_STRING"), x11::atom("text/plain;charset=utf-8"), XA_STRING, x11::atom("TEXT")};
+}
+
+std::string latin1ToUtf8(const std::string& latin1)
+{
+    std::string utf8;
+    utf8.reserve(latin1.size());
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            utf8.push_back(static_cast<char>(c));
+        } else {
+            utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+std::string utf8ToLatin1(const std::string& utf8)
+{
+    std::string latin1;
+    latin1.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > utf8.size()) {
+            latin1.push_back('?');
+            ++i;
+            continue;
+        }
+        unsigned codePoint = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = valid && (next & 0xC0) == 0x80;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        latin1.push_back(valid && codePoint < 0x100 ? static_cast<char>(codePoint) : '?');
+        i += valid ? length : 1;
+    }
+    return latin1;
+}
+
+} // namespace win32::selection

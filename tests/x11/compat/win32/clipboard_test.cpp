@@ -1,0 +1,211 @@
+// The Windows clipboard calls against the real X clipboard: xclip is the other program, and a
+// client of the test's own plays an owner that never answers.
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "Clipboard.h"
+#include "MessagePump.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::u16string utf16(const std::string& utf8)
+{
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
+    return {wide.begin(), wide.end()};
+}
+
+// The clipboard's text in one format, as the caller of GetClipboardData sees it.
+std::optional<std::u16string> readUnicodeText()
+{
+    if (!OpenClipboard(nullptr))
+        return std::nullopt;
+    std::optional<std::u16string> text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        const auto* wide = static_cast<const WCHAR*>(GlobalLock(data));
+        text.emplace();
+        for (; *wide; ++wide)
+            text->push_back(static_cast<char16_t>(*wide));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::optional<std::string> readAnsiText()
+{
+    if (!OpenClipboard(nullptr))
+        return std::nullopt;
+    std::optional<std::string> text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Puts UTF-16 units (a NUL included when given) on the clipboard, as Windows programs do.
+bool writeUnicodeText(const std::u16string& text)
+{
+    if (!OpenClipboard(nullptr))
+        return false;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (text.size() + 1) * sizeof(WCHAR));
+    auto* wide = static_cast<WCHAR*>(GlobalLock(block));
+    for (std::size_t i = 0; i < text.size(); ++i)
+        wide[i] = text[i];
+    GlobalUnlock(block);
+    const bool written = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (!written)
+        GlobalFree(block);
+    CloseClipboard();
+    return written;
+}
+
+bool available(UINT format)
+{
+    if (!OpenClipboard(nullptr))
+        return false;
+    const bool found = IsClipboardFormatAvailable(format);
+    CloseClipboard();
+    return found;
+}
+
+// Serves our selection to xclip while it reads.
+std::optional<std::string> pasteFromUs(const std::string& selection = "clipboard", const std::string& target = "")
+{
+    return testsupport::pasteWithXclip(selection, target, [] {
+        MSG msg;
+        PeekMessageW(&msg, reinterpret_cast<HWND>(-1), WM_NULL, WM_NULL, PM_NOREMOVE);
+    });
+}
+
+TEST(Clipboard, EveryTextFormatIsOfferedForAnyTextTarget)
+{
+    struct Case {
+        const char* target;
+        std::string bytes;
+        std::string utf8;
+    };
+    for (const Case& c : {Case{"UTF8_STRING", "gr\xc3\xbc\xc3\x9f \xe2\x9c\x93", "gr\xc3\xbc\xc3\x9f \xe2\x9c\x93"},
+                          Case{"STRING", "caf\xe9", "caf\xc3\xa9"},
+                          Case{"text/plain;charset=utf-8", "plain \xe2\x9c\x93", "plain \xe2\x9c\x93"}}) {
+        SCOPED_TRACE(c.target);
+        testsupport::copyWithXclip(c.bytes, "clipboard", c.target);
+        for (UINT format : {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT})
+            EXPECT_TRUE(available(format));
+        EXPECT_FALSE(available(CF_DIB));
+        EXPECT_EQ(readUnicodeText(), utf16(c.utf8));
+        EXPECT_EQ(readAnsiText(), c.utf8);
+    }
+}
+
+TEST(Clipboard, ImageOnlyOwnerOffersAnImageAndNoText)
+{
+    testsupport::copyWithXclip("\x89PNG not really", "clipboard", "image/png");
+    EXPECT_TRUE(available(CF_DIB));
+    EXPECT_FALSE(available(CF_UNICODETEXT));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+    CloseClipboard();
+}
+
+TEST(Clipboard, OwnerThatNeverAnswersCannotBeOpenedAndHoldsNothingLater)
+{
+    {
+        testsupport::SilentSelectionOwner hung;
+        EXPECT_FALSE(OpenClipboard(nullptr));
+        EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    }
+    // The hung owner is gone: the clipboard is empty, and open again.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    CloseClipboard();
+}
+
+TEST(Clipboard, OurTextIsServedInEveryTextTargetOnClipboardAndPrimary)
+{
+    ASSERT_TRUE(writeUnicodeText(utf16("caf\xc3\xa9 \xe4\xb8\xad")));
+    const auto targets = pasteFromUs("clipboard", "TARGETS");
+    ASSERT_TRUE(targets);
+    for (const char* target : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"})
+        EXPECT_NE(targets->find(target), std::string::npos) << target;
+    EXPECT_EQ(pasteFromUs("clipboard", "UTF8_STRING"), "caf\xc3\xa9 \xe4\xb8\xad");
+    EXPECT_EQ(pasteFromUs("clipboard", "TEXT"), "caf\xc3\xa9 \xe4\xb8\xad");
+    EXPECT_EQ(pasteFromUs("clipboard", "STRING"), "caf\xe9 ?");
+    EXPECT_EQ(pasteFromUs("primary", "UTF8_STRING"), "caf\xc3\xa9 \xe4\xb8\xad");
+    // Read back from our own copy, without a conversion through the server.
+    EXPECT_EQ(readUnicodeText(), utf16("caf\xc3\xa9 \xe4\xb8\xad"));
+}
+
+TEST(Clipboard, TextEndsAtTheFirstNul)
+{
+    ASSERT_TRUE(writeUnicodeText(std::u16string(u"ab\0cd", 5)));
+    EXPECT_EQ(pasteFromUs(), "ab");
+}
+
+TEST(Clipboard, EmptyingWithoutNewTextLeavesNoOwner)
+{
+    testsupport::copyWithXclip("something");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_EQ(testsupport::selectionOwner("CLIPBOARD"), static_cast<Window>(None));
+    EXPECT_FALSE(available(CF_UNICODETEXT));
+}
+
+TEST(Clipboard, CallsNeedTheClipboardOpenOnThisThread)
+{
+    EXPECT_FALSE(CloseClipboard());
+    EXPECT_FALSE(EmptyClipboard());
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
+    EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, block), nullptr);
+    GlobalFree(block);
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    bool openedElsewhere = true;
+    std::thread([&] { openedElsewhere = OpenClipboard(nullptr); }).join();
+    EXPECT_FALSE(openedElsewhere);
+    EXPECT_TRUE(OpenClipboard(nullptr));
+    CloseClipboard();
+}
+
+TEST(ClipboardListener, OneUpdatePerClipboardChangeOursIncluded)
+{
+    pump::MessageWindow window;
+    ASSERT_TRUE(AddClipboardFormatListener(window.hwnd()));
+    const auto updates = [&](std::chrono::milliseconds during) {
+        return pump::collect(window.hwnd(), WM_CLIPBOARDUPDATE, during).size();
+    };
+    updates(100ms);
+
+    testsupport::copyWithXclip("first");
+    EXPECT_EQ(updates(200ms), 1u);
+    testsupport::copyWithXclip("second");
+    testsupport::copyWithXclip("third");
+    EXPECT_EQ(updates(200ms), 2u);
+    ASSERT_TRUE(writeUnicodeText(u"ours"));
+    EXPECT_EQ(updates(200ms), 1u);
+    testsupport::copyWithXclip("primary only", "primary");
+    EXPECT_EQ(updates(200ms), 0u);
+
+    EXPECT_TRUE(RemoveClipboardFormatListener(window.hwnd()));
+    EXPECT_FALSE(RemoveClipboardFormatListener(window.hwnd()));
+    testsupport::copyWithXclip("unheard");
+    EXPECT_EQ(updates(200ms), 0u);
+}
+
+} // namespace

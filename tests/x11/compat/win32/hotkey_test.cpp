@@ -1,0 +1,167 @@
+// System-wide hotkeys as a user meets them: xdotool presses keys on the X server, other X
+// clients hold combinations, the hotkey arrives as WM_HOTKEY in our queue.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include "ChildProcess.h"
+#include "MessagePump.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void xdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ASSERT_EQ(testsupport::runCommand(argv), 0);
+}
+
+// Another program on the same display, holding key grabs of its own.
+class OtherClient {
+public:
+    OtherClient()
+        : display_(XOpenDisplay(nullptr))
+    {
+    }
+    ~OtherClient() { XCloseDisplay(display_); }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    void grab(KeySym keysym, unsigned modifiers)
+    {
+        XGrabKey(display_, XKeysymToKeycode(display_, keysym), modifiers, DefaultRootWindow(display_), True,
+                 GrabModeAsync, GrabModeAsync);
+        XSync(display_, False);
+    }
+
+    int pressesReceived()
+    {
+        XSync(display_, False);
+        int presses = 0;
+        XEvent event;
+        while (XCheckTypedEvent(display_, KeyPress, &event))
+            ++presses;
+        return presses;
+    }
+
+private:
+    Display* display_;
+};
+
+class Hotkey : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        UnregisterHotKey(window.hwnd(), 1);
+        UnregisterHotKey(window.hwnd(), 2);
+    }
+
+    std::vector<MSG> hotkeysDuring(std::chrono::milliseconds time) { return pump::collect(window.hwnd(), WM_HOTKEY, time); }
+
+    pump::MessageWindow window;
+};
+
+TEST_F(Hotkey, EachPressPostsOneMessageWhateverTheLockKeys)
+{
+    ASSERT_TRUE(RegisterHotKey(window.hwnd(), 1, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
+    for (const char* lockKey : {"", "Num_Lock", "Caps_Lock"}) {
+        SCOPED_TRACE(lockKey);
+        if (*lockKey)
+            xdotool({"key", lockKey});
+        xdotool({"key", "super+grave", "key", "super+grave"});
+        const auto messages = hotkeysDuring(300ms);
+        if (*lockKey)
+            xdotool({"key", lockKey});
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].wParam, 1u);
+        EXPECT_EQ(messages[0].lParam, MAKELPARAM(MOD_WIN, VK_OEM_3));
+    }
+}
+
+TEST_F(Hotkey, OtherModifiersOrKeysDoNotFire)
+{
+    ASSERT_TRUE(RegisterHotKey(window.hwnd(), 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'K'));
+    xdotool({"key", "ctrl+k", "key", "alt+k", "key", "ctrl+alt+j", "key", "ctrl+alt+shift+k"});
+    EXPECT_TRUE(hotkeysDuring(300ms).empty());
+    xdotool({"key", "ctrl+alt+k"});
+    EXPECT_EQ(hotkeysDuring(300ms).size(), 1u);
+}
+
+TEST_F(Hotkey, HeldKeyRepeatsOnlyWithoutNoRepeat)
+{
+    struct Case {
+        UINT modifiers;
+        bool repeats;
+    };
+    for (const Case& c : {Case{MOD_WIN | MOD_NOREPEAT, false}, Case{MOD_WIN, true}}) {
+        SCOPED_TRACE(c.modifiers);
+        ASSERT_TRUE(RegisterHotKey(window.hwnd(), 1, c.modifiers, VK_OEM_3));
+        xdotool({"keydown", "super+grave", "sleep", "1.5", "keyup", "grave", "keyup", "super"});
+        const auto messages = hotkeysDuring(300ms);
+        if (c.repeats)
+            EXPECT_GT(messages.size(), 2u);
+        else
+            EXPECT_EQ(messages.size(), 1u);
+        ASSERT_TRUE(UnregisterHotKey(window.hwnd(), 1));
+    }
+}
+
+TEST_F(Hotkey, CombinationHeldElsewhereIsRefused)
+{
+    {
+        OtherClient other;
+        other.grab(XK_grave, Mod4Mask);
+        EXPECT_FALSE(RegisterHotKey(window.hwnd(), 1, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
+        // The refusal leaves the other program's grab working.
+        xdotool({"key", "super+grave"});
+        EXPECT_EQ(other.pressesReceived(), 1);
+    }
+    EXPECT_TRUE(RegisterHotKey(window.hwnd(), 1, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
+    EXPECT_FALSE(RegisterHotKey(window.hwnd(), 2, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
+}
+
+TEST_F(Hotkey, KeyWithoutKeycodeIsRefusedWithoutTakingOtherKeys)
+{
+    for (UINT virtualKey : {0u, static_cast<UINT>(VK_OEM_8), 0xFFu}) {
+        SCOPED_TRACE(virtualKey);
+        EXPECT_FALSE(RegisterHotKey(window.hwnd(), 1, MOD_WIN | MOD_NOREPEAT, virtualKey));
+    }
+    OtherClient other;
+    other.grab(XK_a, Mod4Mask);
+    xdotool({"key", "super+a"});
+    EXPECT_EQ(other.pressesReceived(), 1);
+}
+
+TEST_F(Hotkey, UnregisterReleasesTheCombination)
+{
+    EXPECT_FALSE(UnregisterHotKey(window.hwnd(), 1));
+    ASSERT_TRUE(RegisterHotKey(window.hwnd(), 1, MOD_SHIFT | MOD_NOREPEAT, VK_F1 + 4));
+    EXPECT_FALSE(UnregisterHotKey(window.hwnd(), 2));
+    EXPECT_TRUE(UnregisterHotKey(window.hwnd(), 1));
+    EXPECT_FALSE(UnregisterHotKey(window.hwnd(), 1));
+    xdotool({"key", "shift+F5"});
+    EXPECT_TRUE(hotkeysDuring(200ms).empty());
+    OtherClient other;
+    other.grab(XK_F5, ShiftMask);
+    xdotool({"key", "shift+F5"});
+    EXPECT_EQ(other.pressesReceived(), 1);
+}
+
+TEST_F(Hotkey, ClosedWindowCannotRegister)
+{
+    HWND closed = nullptr;
+    {
+        pump::MessageWindow gone;
+        closed = gone.hwnd();
+    }
+    EXPECT_FALSE(RegisterHotKey(closed, 1, MOD_WIN, VK_OEM_3));
+}
+
+} // namespace
