@@ -9,8 +9,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "Clipboard.h"
 #include "MessagePump.h"
+#include "SelectionOwner.h"
+#include "Xclip.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST(Clipboard, EveryTextFormatIsOfferedForAnyTextTarget)
                           Case{"STRING", "caf\xe9", "caf\xc3\xa9"},
                           Case{"text/plain;charset=utf-8", "plain \xe2\x9c\x93", "plain \xe2\x9c\x93"}}) {
         SCOPED_TRACE(c.target);
-        testsupport::copyWithXclip(c.bytes, "clipboard", c.target);
+        ASSERT_TRUE(testsupport::copyWithXclip(c.bytes, "clipboard", c.target));
         for (UINT format : {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT})
             EXPECT_TRUE(available(format));
         EXPECT_FALSE(available(CF_DIB));
@@ -112,7 +113,7 @@ TEST(Clipboard, EveryTextFormatIsOfferedForAnyTextTarget)
 
 TEST(Clipboard, ImageOnlyOwnerOffersAnImageAndNoText)
 {
-    testsupport::copyWithXclip("\x89PNG not really", "clipboard", "image/png");
+    ASSERT_TRUE(testsupport::copyWithXclip("\x89PNG not really", "clipboard", "image/png"));
     EXPECT_TRUE(available(CF_DIB));
     EXPECT_FALSE(available(CF_UNICODETEXT));
     ASSERT_TRUE(OpenClipboard(nullptr));
@@ -157,12 +158,12 @@ TEST(Clipboard, TextEndsAtTheFirstNul)
 
 TEST(Clipboard, EmptyingWithoutNewTextLeavesNoOwner)
 {
-    testsupport::copyWithXclip("something");
+    ASSERT_TRUE(testsupport::copyWithXclip("something"));
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_TRUE(EmptyClipboard());
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     EXPECT_TRUE(CloseClipboard());
-    EXPECT_EQ(testsupport::selectionOwner("CLIPBOARD"), static_cast<Window>(None));
+    EXPECT_EQ(testsupport::selectionOwner("CLIPBOARD"), 0u);
     EXPECT_FALSE(available(CF_UNICODETEXT));
 }
 
@@ -192,19 +193,19 @@ TEST(ClipboardListener, OneUpdatePerClipboardChangeOursIncluded)
     };
     updates(100ms);
 
-    testsupport::copyWithXclip("first");
+    ASSERT_TRUE(testsupport::copyWithXclip("first"));
     EXPECT_EQ(updates(200ms), 1u);
-    testsupport::copyWithXclip("second");
-    testsupport::copyWithXclip("third");
+    ASSERT_TRUE(testsupport::copyWithXclip("second"));
+    ASSERT_TRUE(testsupport::copyWithXclip("third"));
     EXPECT_EQ(updates(200ms), 2u);
     ASSERT_TRUE(writeUnicodeText(u"ours"));
     EXPECT_EQ(updates(200ms), 1u);
-    testsupport::copyWithXclip("primary only", "primary");
+    ASSERT_TRUE(testsupport::copyWithXclip("primary only", "primary"));
     EXPECT_EQ(updates(200ms), 0u);
 
     EXPECT_TRUE(RemoveClipboardFormatListener(window.hwnd()));
     EXPECT_FALSE(RemoveClipboardFormatListener(window.hwnd()));
-    testsupport::copyWithXclip("unheard");
+    ASSERT_TRUE(testsupport::copyWithXclip("unheard"));
     EXPECT_EQ(updates(200ms), 0u);
 }
 
