@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include "glibsupport/MessagePumpSource.h"
 #include "glibsupport/SessionBus.h"
 
 namespace Tray {
@@ -162,6 +163,7 @@ Tray::Tray(std::string trayIdentifier, HICON icon)
 {
     if (!initialiseGtk())
         fail("Failed to create window");
+    glibsupport::joinMessagePump();
     if (!glibsupport::sessionBusConfigured())
         fail("Failed to register tray icon: no session bus");
     GError* error = nullptr;

@@ -138,6 +138,14 @@ void discardMessages(HWND hwnd)
         std::erase_if(queue.messages, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
 }
 
+// Sources are served by PeekMessageW too: a thread that never waits still gets their events.
+void servePollSources()
+{
+    const std::vector<PollSource*> sources = g_sources;
+    for (PollSource* source : sources)
+        source->check(nullptr, 0);
+}
+
 void addPollSource(PollSource* source)
 {
     g_sources.push_back(source);
@@ -162,6 +170,7 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     if (!msg)
         return FALSE;
     win32::x11::processEvents();
+    win32::servePollSources();
     std::lock_guard lock(win32::g_queueMutex);
     win32::Queue& queue = win32::g_queues[std::this_thread::get_id()];
     queue.unseen = false;

@@ -7,6 +7,7 @@
 
 #include <libnotify/notify.h>
 
+#include "glibsupport/MessagePumpSource.h"
 #include "glibsupport/SessionBus.h"
 
 namespace WinToastLib {
@@ -152,6 +153,7 @@ bool WinToast::initialize(WinToastError* error)
         setError(error, InvalidAppUserModelID);
         return false;
     }
+    glibsupport::joinMessagePump();
     const std::string name = toUtf8(appName);
     if (notify_is_initted())
         notify_set_app_name(name.c_str());

@@ -3,8 +3,8 @@
 // published as a StatusNotifierItem with a D-Bus menu (libayatana-appindicator3 and GTK); where
 // a desktop only has an XEmbed system tray the library docks an icon there instead.
 //
-// The GTK/GLib work happens inside GLib's default main context, so menu actions run on the
-// thread that pumps it (see glibsupport::dispatchMainContextPending).
+// The GTK/GLib work happens inside GLib's default main context, which joins the message pump
+// of the thread that made the tray: menu actions run there, inside WaitMessage or PeekMessageW.
 //
 // The constructor throws std::runtime_error when no tray can be shown: no display for GTK
 // ("Failed to create window"), no session bus, a bus that cannot be reached, or no notification

@@ -14,8 +14,8 @@ public:
     virtual ~PollSource() = default;
     // Appends the descriptors to wait on; may lower timeoutMs (-1: no limit of its own).
     virtual void prepare(std::vector<pollfd>& fds, int& timeoutMs) = 0;
-    // Called after every wake-up with the descriptors it appended, results filled in.
-    // True ends WaitMessage: something for the program arrived.
+    // Called after every wake-up with the descriptors it appended, results filled in, and by
+    // every PeekMessageW with none. True ends WaitMessage: something for the program arrived.
     virtual bool check(const pollfd* fds, std::size_t count) = 0;
 };
 

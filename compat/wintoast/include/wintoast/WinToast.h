@@ -6,7 +6,8 @@
 // - The application user model id goes out as the "desktop-entry" hint.
 // - Expiration (ms) is how long the toast stays; the duration caps it (short 7 s, long 25 s);
 //   with neither the server decides.
-// - Outcomes arrive inside GLib's default main context (glibsupport::dispatchMainContextPending):
+// - Outcomes arrive inside GLib's default main context, which joins the message pump of the
+//   thread that initialised the kit (WaitMessage, PeekMessageW):
 //   expired -> toastDismissed(TimedOut), closed by the user -> toastDismissed(UserCanceled),
 //   closed by hideToast -> toastDismissed(ApplicationHidden), the toast clicked ->
 //   toastActivated(). Servers without actions never report a click.

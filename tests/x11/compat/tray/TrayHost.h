@@ -1,32 +1,47 @@
 #pragma once
 // What the tray tests share: a private bus with a StatusNotifierWatcher as notification area,
-// and a way to make blocking D-Bus calls while this thread keeps serving GLib (the tray lives in
-// this process, so its menu only answers while the main context is dispatched).
+// and a way to make blocking D-Bus calls while this thread keeps pumping (the tray lives in this
+// process, so its menu only answers while the thread's message pump runs).
 #include <chrono>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
-#include <poll.h>
+#include <win32/message_wait.h>
+#include <windows.h>
 
 #include "ChildProcess.h"
 #include "DBusClient.h"
 #include "DBusSession.h"
-#include "glibsupport/MainContextPump.h"
 
 namespace traytest {
 
-// Runs call() on another thread and dispatches GLib here until it returns.
+// Runs call() on another thread while this one pumps messages as the program does until the call
+// is answered: sleeping in WaitMessage, or (a realtime frame loop) only peeking between sleeps.
+enum class Pump { Waiting, PeekingOnly };
+
 template <typename Call>
-auto servedWhile(Call call)
+auto servedWhile(Call call, Pump pump = Pump::Waiting)
 {
-    auto result = std::async(std::launch::async, call);
+    using Result = decltype(call());
+    std::promise<Result> promise;
+    std::future<Result> result = promise.get_future();
+    // The answer is in place before the wake-up, so the pump never sleeps past it.
+    std::thread caller([&] {
+        promise.set_value(call());
+        win32::wakeMessageWait();
+    });
+    MSG message{};
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        glibsupport::PollRequest request = glibsupport::mainContextPollRequest();
-        const int timeout = request.timeoutMs < 0 || request.timeoutMs > 10 ? 10 : request.timeoutMs;
-        poll(request.fds.data(), request.fds.size(), timeout);
-        glibsupport::dispatchMainContextPending();
+        if (pump == Pump::Waiting)
+            WaitMessage();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
     }
+    caller.join();
     return result.get();
 }
 

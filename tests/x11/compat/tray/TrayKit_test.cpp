@@ -35,11 +35,17 @@ protected:
         return items.value_or(std::vector<MenuItem>{});
     }
 
-    void click(int id)
+    void click(int id, traytest::Pump pump = traytest::Pump::Waiting)
     {
-        ASSERT_TRUE(traytest::servedWhile([this, id] { return host->client().menuClick(busName, menuPath, id); }));
+        ASSERT_TRUE(
+            traytest::servedWhile([this, id] { return host->client().menuClick(busName, menuPath, id); }, pump));
         // The click is a signal handled after the reply; let it run.
-        traytest::servedWhile([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); return 0; });
+        traytest::servedWhile(
+            [] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return 0;
+            },
+            pump);
     }
 
     void findMenu(const std::string& identifier)
@@ -114,6 +120,17 @@ TEST_F(TrayKit, ToggleSetBackInsideItsActionShowsTheRealState)
     toggle->setToggled(true);
     EXPECT_EQ(menu().at(0).toggleState, 1);
     EXPECT_THAT(toggles, ::testing::ElementsAre(true)) << "a state set by the program is no click";
+}
+
+// A frame loop that runs in real time never waits for messages; it only peeks.
+TEST_F(TrayKit, ActionsRunWhenThePumpOnlyPeeks)
+{
+    int shown = 0;
+    Tray::Tray tray("TrayKitPeek", &icon);
+    tray.addEntry(Tray::Button("Show", [&] { ++shown; }));
+    findMenu("TrayKitPeek");
+    click(menu().at(0).id, traytest::Pump::PeekingOnly);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(TrayKit, ExitRemovesTheMenu)
