@@ -14,6 +14,7 @@
 
 #include <X11/keysym.h>
 
+#include "hotkey_grabs.h"
 #include "keysym_table.h"
 #include "win32/hotkey.h"
 #include "win32/message.h"
@@ -123,6 +124,15 @@ void onKeyRelease(XEvent& event)
 }
 
 } // namespace
+
+std::vector<HotkeyGrab> hotkeyGrabs()
+{
+    std::lock_guard lock(g_mutex);
+    std::vector<HotkeyGrab> grabs;
+    for (const auto& registration : g_registrations)
+        grabs.push_back({registration.keycode, registration.mask});
+    return grabs;
+}
 
 } // namespace win32
 

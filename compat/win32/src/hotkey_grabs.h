@@ -1,0 +1,17 @@
+#pragma once
+// What the keyboard hook needs of the hotkeys: the combinations they grab, which the hook must
+// leave alone (a grab of ours would replace theirs, and its removal end them).
+#include <vector>
+
+#include <X11/Xlib.h>
+
+namespace win32 {
+
+struct HotkeyGrab {
+    KeyCode keycode;
+    unsigned modifiers; // without Caps Lock and Num Lock
+};
+
+std::vector<HotkeyGrab> hotkeyGrabs();
+
+} // namespace win32
