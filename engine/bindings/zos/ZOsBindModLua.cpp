@@ -1,7 +1,20 @@
 #include "ZOsBindModLua.h"
 
+#include "OsBindSystem.h"
+#include "core/EngineLogger.h"
+
+namespace {
+
+constexpr const char* moduleVersion = "0.1.0";
+
+} // namespace
+
 void ZOsBindModLua::init_lua_module(sol::state_view* state)
 {
     stateView = state;
-    state->globals().set("zos", state->create_table());
+    sol::table zos = state->create_table();
+    state->globals().set("zos", zos);
+    zos.set("version", moduleVersion);
+    os_bind_system(*state, zos);
+    EngineLogger::instance()->info("[ZOS] init zos lua module successfully!");
 }

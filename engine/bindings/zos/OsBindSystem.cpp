@@ -1,0 +1,57 @@
+#include "OsBindSystem.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include <Poco/Timezone.h>
+#include <uiohook.h>
+
+#include "core/EngineLogger.h"
+
+namespace {
+
+double timenow()
+{
+    using ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+    const std::int64_t t = std::chrono::duration_cast<ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return static_cast<double>(t / 10'000'000) + static_cast<double>((t % 10'000'000) * 100) / 1e9;
+}
+
+void postKey(uiohook_event_type type, std::uint16_t keycode)
+{
+    uiohook_event event{};
+    event.type = type;
+    event.keyboard.keycode = keycode;
+    hook_post_event(&event);
+}
+
+// Shift+Insert pastes in terminals as well as in toolkit text fields.
+void postPasteEvent()
+{
+    postKey(UIOHOOK_KEY_PRESSED, UIOHOOK_KEY_SHIFT_L);
+    postKey(UIOHOOK_KEY_PRESSED, UIOHOOK_KEY_INSERT);
+    postKey(UIOHOOK_KEY_RELEASED, UIOHOOK_KEY_INSERT);
+    postKey(UIOHOOK_KEY_RELEASED, UIOHOOK_KEY_SHIFT_L);
+}
+
+void logKeyEventMessage(unsigned level, const char* message)
+{
+    const auto engineLevel = level >= UIOHOOK_LOG_ERROR ? spdlog::level::err
+                             : level == UIOHOOK_LOG_WARN ? spdlog::level::warn
+                             : level == UIOHOOK_LOG_INFO ? spdlog::level::info
+                                                          : spdlog::level::debug;
+    EngineLogger::instance()->log(engineLevel, "[uiohook] {}", message);
+}
+
+} // namespace
+
+void os_bind_system(sol::state_view& state, sol::table& zos)
+{
+    hook_set_logger_proc(&logKeyEventMessage);
+    sol::table system = state.create_table();
+    zos.set("system", system);
+    system.set_function("timenow", &timenow);
+    system.set_function("post_paste_event", &postPasteEvent);
+    system.set_function("timezone", [] { return Poco::Timezone::name(); });
+}
