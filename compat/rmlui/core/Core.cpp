@@ -1,11 +1,13 @@
 #include "RmlUi/Core/Core.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/FontEngine.h"
 #include "RmlUi/Core/Log.h"
+#include "RmlUi/Core/Plugin.h"
 #include "RmlUi/Debugger.h"
 #include "core/CoreState.h"
 #include "core/FileInterfaceDefault.h"
@@ -23,6 +25,7 @@ struct CoreState {
     FileInterface* file_interface = nullptr;
     bool initialised = false;
     std::vector<std::unique_ptr<Context>> contexts;
+    std::vector<Plugin*> plugins;
 };
 
 CoreState& State()
@@ -101,6 +104,8 @@ void Shutdown()
         ReleaseFontResources();
         state.initialised = false;
     }
+    for (Plugin* plugin : std::exchange(state.plugins, {}))
+        plugin->OnShutdown();
     state.system_interface = nullptr;
     state.render_interface = nullptr;
     state.file_interface = nullptr;
@@ -109,6 +114,11 @@ void Shutdown()
 String GetVersion()
 {
     return "5.1";
+}
+
+void RegisterPlugin(Plugin* plugin)
+{
+    State().plugins.push_back(plugin);
 }
 
 Context* CreateContext(const String& name, const Vector2i& dimensions, RenderInterface* render_interface)

@@ -267,8 +267,13 @@ Element* Element::AppendChild(ElementPtr element, bool dom_element)
 // adjacent_element == this is the internal way of appending a generated (non-DOM) child.
 Element* Element::InsertBefore(ElementPtr element, Element* adjacent_element)
 {
-    if (!element || element.get() == this)
+    // A document is only ever a context's root, and an ancestor moved below its descendant
+    // would make the tree a cycle.
+    if (!element || element->owner_document_ == element.get())
         return nullptr;
+    for (const Element* ancestor = this; ancestor; ancestor = ancestor->parent_)
+        if (ancestor == element.get())
+            return nullptr;
     if (Element* old_parent = element->parent_)
         old_parent->RemoveChild(element.get());
 

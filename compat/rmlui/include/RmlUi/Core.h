@@ -26,6 +26,7 @@
 #include "Core/FontEngine.h"
 #include "Core/Input.h"
 #include "Core/Log.h"
+#include "Core/Plugin.h"
 #include "Core/Property.h"
 #include "Core/RenderInterface.h"
 #include "Core/SystemInterface.h"

@@ -79,6 +79,26 @@ TEST_F(CoreTest, ShutdownForgetsEverythingAndIsSafeTwice)
     EXPECT_NE(Rml::CreateContext("main", {10, 10}), nullptr);
 }
 
+TEST_F(CoreTest, PluginsHearOfShutdownOnceAfterTheContextsAreGone)
+{
+    struct CountingPlugin : Rml::Plugin {
+        void OnShutdown() override
+        {
+            ++shutdowns;
+            contexts_left = Rml::GetNumContexts();
+        }
+        int shutdowns = 0;
+        int contexts_left = -1;
+    } plugin;
+    ASSERT_TRUE(Rml::Initialise());
+    ASSERT_NE(Rml::CreateContext("main", {10, 10}), nullptr);
+    Rml::RegisterPlugin(&plugin);
+    Rml::Shutdown();
+    Rml::Shutdown();
+    EXPECT_EQ(plugin.shutdowns, 1);
+    EXPECT_EQ(plugin.contexts_left, 0);
+}
+
 TEST_F(CoreTest, MissingOrMalformedDocumentsLoadAsNothing)
 {
     ASSERT_TRUE(Rml::Initialise());

@@ -1,4 +1,7 @@
 // Element handles, copies, look-ups and documents as the panel scripts use them.
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <RmlUi/Core.h>
@@ -78,6 +81,24 @@ TEST_F(ElementTest, HandlesStayValidAcrossMovesAndRemoval)
     MainPanel::EntryText(held.get())->SetInnerRML("after removal");
     held->ScrollIntoView();
     EXPECT_FLOAT_EQ(held->GetOffsetHeight(), 0.0f);
+}
+
+TEST_F(ElementTest, AppendChildRefusesWhatWouldMakeTheTreeACycle)
+{
+    Rml::Element* entry = panel.AddEntry("a");
+    Rml::Element* text = MainPanel::EntryText(entry);
+    auto shared = [](Rml::Element* element) { return element->shared_from_this(); };
+    const std::vector<std::pair<const char*, Rml::ElementPtr>> refused = {
+        {"itself", shared(entry)},
+        {"its parent", shared(panel.List())},
+        {"the document", shared(panel.document)},
+    };
+    for (const auto& [what, child] : refused)
+        EXPECT_EQ(entry->AppendChild(child), nullptr) << what;
+    EXPECT_EQ(text->InsertBefore(shared(entry), nullptr), nullptr);
+    EXPECT_EQ(entry->GetParentNode(), panel.List());
+    EXPECT_EQ(panel.List()->GetParentNode(), panel.MainArea());
+    EXPECT_EQ(panel.document->GetParentNode(), nullptr);
 }
 
 TEST_F(ElementTest, DocumentStartsHiddenAndShowsInLoadOrder)

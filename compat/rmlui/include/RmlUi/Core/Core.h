@@ -8,6 +8,7 @@ namespace Rml {
 
 class Context;
 class FileInterface;
+class Plugin;
 class RenderInterface;
 class SystemInterface;
 
@@ -32,6 +33,9 @@ String GetVersion();
 // action.
 EventId RegisterEventType(const String& type, bool interruptible, bool bubbles,
                           DefaultActionPhase default_action_phase = DefaultActionPhase::None);
+
+// Kept, not owned; registered plugins are told of Shutdown in registration order.
+void RegisterPlugin(Plugin* plugin);
 
 // Null when the library is not initialised, there is no render interface, or the name is taken.
 Context* CreateContext(const String& name, const Vector2i& dimensions, RenderInterface* render_interface = nullptr);

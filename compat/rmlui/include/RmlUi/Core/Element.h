@@ -72,7 +72,8 @@ public:
     Element* GetLastChild() const;
     bool HasChildNodes() const { return num_dom_children_ > 0; }
 
-    // Takes the element out of any tree it is in; returns it.
+    // Takes the element out of any tree it is in; returns it. Null (nothing moves) for a
+    // document, this element or one of its ancestors.
     Element* AppendChild(ElementPtr element, bool dom_element = true);
     Element* InsertBefore(ElementPtr element, Element* adjacent_element);
     // Null when the element is not a child of this one.
