@@ -1,0 +1,52 @@
+#include "plugin/SolLuaPlugin.h"
+
+#include <memory>
+
+#include <RmlUi/Core/Core.h>
+#include <RmlUi/Core/Factory.h>
+
+#include "plugin/SolLuaDocument.h"
+
+namespace Rml::SolLua {
+
+SolLuaPlugin& SolLuaPlugin::Get()
+{
+    static SolLuaPlugin plugin;
+    return plugin;
+}
+
+void SolLuaPlugin::Start(lua_State* L)
+{
+    RegisterPlugin(this);
+    active_ = true;
+    Factory::SetDocumentInstancer([L] { return std::make_shared<SolLuaDocument>(L); });
+}
+
+void SolLuaPlugin::OnShutdown()
+{
+    Factory::SetDocumentInstancer({});
+    for (ReferenceHolder* holder : holders_)
+        holder->ReleaseReferences();
+    holders_.clear();
+    active_ = false;
+}
+
+void SolLuaPlugin::LogScriptMessage(Log::Type library_type, Log::Type script_level, const String& message) const
+{
+    Log::Message(library_type, "%s", message.c_str());
+    if (host_log_)
+        host_log_->ScriptMessage(script_level, message);
+}
+
+void SolLuaPlugin::LogEngineWarning(const String& message) const
+{
+    if (host_log_)
+        host_log_->EngineWarning(message);
+}
+
+void LogLuaError(const String& message)
+{
+    Log::Message(Log::LT_ERROR, "[LUA][ERROR] %s", message.c_str());
+}
+
+} // namespace Rml::SolLua
