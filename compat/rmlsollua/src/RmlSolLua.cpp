@@ -24,6 +24,7 @@ void Initialise(lua_State* L)
     BindContext(lua);
     BindElement(lua);
     BindDocument(lua);
+    BindEvent(lua);
     BindGlobal(lua);
     BindLog(lua);
     BindVector(lua);

@@ -21,7 +21,10 @@
 // after Shutdown), one handle per element, so == compares elements. Handlers added with
 // AddEventListener(type, fn, self, capture) are called as fn(self, element, event, document);
 // (type, fn [, capture]) calls fn(element, event, document); a boolean third argument is the
-// capture flag. Errors of scripts and handlers go to the UI library's log as "[LUA][ERROR] %s".
+// capture flag; (type, code [, capture]) and "on<event>" attributes compile code that sees
+// event, element and document. Each call makes the document's environment the function's own.
+// An event handed to a handler is harmless but empty once the handler returned. Errors of
+// scripts and handlers go to the UI library's log as "[LUA][ERROR] %s".
 //
 // Rml::Shutdown releases every Lua reference the bindings hold; the Lua state must outlive it.
 // Not here: data models, colours, form elements, element type casts, and any other name.

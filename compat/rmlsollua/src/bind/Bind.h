@@ -7,6 +7,7 @@ namespace Rml::SolLua {
 void BindContext(sol::state_view lua);
 void BindElement(sol::state_view lua);
 void BindDocument(sol::state_view lua);
+void BindEvent(sol::state_view lua);
 void BindGlobal(sol::state_view lua);
 void BindLog(sol::state_view lua);
 void BindVector(sol::state_view lua);

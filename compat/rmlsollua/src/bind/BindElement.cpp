@@ -4,6 +4,7 @@
 
 #include "bind/Bind.h"
 #include "bind/Handles.h"
+#include "plugin/SolLuaEventListener.h"
 
 namespace Rml::SolLua {
 
@@ -30,6 +31,41 @@ bool RemoveChild(ElementHandle& self, ElementHandle& child)
     return self.element->RemoveChild(child.element.get()) != nullptr;
 }
 
+constexpr const char* kAddEventListenerSignature =
+    "void(Element&, const std::string&, function|string, self|boolean, boolean)";
+
+// nil and a missing value count as false; anything else but a boolean is refused.
+bool CaptureFlag(lua_State* L, int index, const std::optional<sol::object>& value)
+{
+    if (!value)
+        return false;
+    if (value->get_type() != sol::type::boolean)
+        sol::detail::throw_argument_error(L, index, index, {"boolean", nullptr}, kAddEventListenerSignature);
+    return value->as<bool>();
+}
+
+// (type, fn, self [, capture]) calls fn(self, element, event, document); (type, fn [, capture])
+// calls fn(element, event, document), a boolean third argument being the capture flag; and
+// (type, code [, capture]) compiles code as an inline listener.
+void AddEventListener(ElementHandle& self, const std::string& type, const sol::object& listener,
+                      const std::optional<sol::object>& third, const std::optional<sol::object>& fourth, sol::this_state L)
+{
+    if (type.empty() || !SolLuaPlugin::Get().IsActive())
+        return;
+    if (listener.get_type() == sol::type::string) {
+        const bool capture = CaptureFlag(L, 4, third);
+        self.element->AddEventListener(type, new SolLuaEventListener(L, listener.as<std::string>(), self.element.get()), capture);
+        return;
+    }
+    if (!listener.is<sol::protected_function>())
+        sol::detail::throw_argument_error(L, 3, 3, {"function", nullptr}, kAddEventListenerSignature);
+    const bool third_is_capture = third && third->get_type() == sol::type::boolean;
+    const sol::object handler_self = third && !third_is_capture ? *third : sol::object();
+    const bool capture = third_is_capture ? third->as<bool>() : CaptureFlag(L, 5, fourth);
+    self.element->AddEventListener(
+        type, new SolLuaEventListener(listener.as<sol::protected_function>(), handler_self, self.element.get()), capture);
+}
+
 } // namespace
 
 void BindElement(sol::state_view lua)
@@ -43,6 +79,7 @@ void BindElement(sol::state_view lua)
         "GetElementById", [](ElementHandle& self, const std::string& id, sol::this_state L) {
             return ElementObject(L, self.element->GetElementById(id));
         },
+        "AddEventListener", &AddEventListener,
         "SetPseudoClass", [](ElementHandle& self, const std::string& name, bool activate) {
             self.element->SetPseudoClass(name, activate);
         },

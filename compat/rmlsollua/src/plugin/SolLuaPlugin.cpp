@@ -6,6 +6,7 @@
 #include <RmlUi/Core/Factory.h>
 
 #include "plugin/SolLuaDocument.h"
+#include "plugin/SolLuaEventListener.h"
 
 namespace Rml::SolLua {
 
@@ -20,11 +21,14 @@ void SolLuaPlugin::Start(lua_State* L)
     RegisterPlugin(this);
     active_ = true;
     Factory::SetDocumentInstancer([L] { return std::make_shared<SolLuaDocument>(L); });
+    Factory::SetEventListenerInstancer(
+        [L](const String& code, Element* element) { return new SolLuaEventListener(L, code, element); });
 }
 
 void SolLuaPlugin::OnShutdown()
 {
     Factory::SetDocumentInstancer({});
+    Factory::SetEventListenerInstancer({});
     for (ReferenceHolder* holder : holders_)
         holder->ReleaseReferences();
     holders_.clear();

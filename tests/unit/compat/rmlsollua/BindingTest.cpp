@@ -27,6 +27,14 @@ BindingTest::~BindingTest()
     Rml::SolLua::SetHostLog(nullptr);
 }
 
+void BindingTest::ExpectErrors(const std::vector<std::pair<std::string, std::string>>& cases)
+{
+    for (const auto& [statement, fragment] : cases) {
+        const std::string message = errorOf(statement);
+        EXPECT_NE(message.find(fragment), std::string::npos) << statement << ": " << message;
+    }
+}
+
 std::string BindingTest::WriteFile(const std::string& name, const std::string& content) const
 {
     dir.write(name, content);

@@ -23,8 +23,10 @@ struct LogLine {
     bool operator==(const LogLine&) const = default;
 };
 
+// Time stands still until the test moves it.
 class RecordingSystemInterface : public Rml::SystemInterface {
 public:
+    double GetElapsedTime() override { return now; }
     bool LogMessage(Rml::Log::Type type, const Rml::String& message) override
     {
         lines.push_back({type, message});
@@ -34,6 +36,7 @@ public:
     std::vector<LogLine> Starting(const std::string& prefix) const;
 
     std::vector<LogLine> lines;
+    double now = 100.0;
 };
 
 class RecordingHostLog : public Rml::SolLua::HostLog {
@@ -53,6 +56,9 @@ protected:
 
     // Runs code whose results are not wanted; a failure fails the test.
     void Execute(const std::string& code) { run<sol::object>(code); }
+
+    // Each statement (first) must raise an error that contains the text (second).
+    void ExpectErrors(const std::vector<std::pair<std::string, std::string>>& cases);
 
     // Writes a file under the test's directory and returns its absolute path.
     std::string WriteFile(const std::string& name, const std::string& content) const;

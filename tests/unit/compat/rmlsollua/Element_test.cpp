@@ -127,7 +127,7 @@ TEST_F(ElementTest, AppendChildRefusesToMakeACycle)
 TEST_F(ElementTest, WrongArgumentsRaiseErrors)
 {
     BuildList(1);
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    ExpectErrors({
         {"items[1]:SetClass(1, true)", "stack index 2, expected string, received number"},
         {"items[1]:SetPseudoClass('checked')", "stack index 3, expected boolean, received no value"},
         {"items[1]:AppendChild('x')", "stack index 2, expected userdata, received string"},
@@ -137,9 +137,7 @@ TEST_F(ElementTest, WrongArgumentsRaiseErrors)
         {"items[1].parent_node = list", "sol: cannot write to a readonly property"},
         {"items[1].no_such_member = 1", "sol: cannot set (new_index) into this object"},
         {"items[1].GetElementById('x')", "stack index 1, expected userdata, received string"},
-    };
-    for (const auto& [statement, fragment] : cases)
-        EXPECT_NE(errorOf(statement).find(fragment), std::string::npos) << statement << ": " << errorOf(statement);
+    });
 }
 
 TEST_F(ElementTest, HandlesStayHarmlessAfterShutdownAndTheEnvironmentIsReleased)

@@ -51,24 +51,28 @@ TEST_F(BindingTest, MessagesPassUnformattedAndTheLibraryLogKeeps1022Characters)
 
 TEST_F(BindingTest, PrintAndLogMessageRefuseArgumentsOfOtherTypes)
 {
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    ExpectErrors({
         {"print(42)", "stack index 1, expected string, received number"},
         {"print()", "stack index 1, expected string, received no value"},
         {"Log.Message('1', 'x')", "stack index 1, expected number, received string"},
         {"Log.Message(1, 2)", "stack index 2, expected string, received number"},
         {"Log.Message(1)", "stack index 2, expected string, received no value"},
-    };
-    for (const auto& [call, fragment] : cases)
-        EXPECT_NE(errorOf(call).find(fragment), std::string::npos) << call << ": " << errorOf(call);
+    });
     EXPECT_TRUE(host_log.script.empty());
 }
 
 TEST_F(BindingTest, EnumerationTablesAreReadOnly)
 {
-    EXPECT_EQ(run<int>("return RmlLogType.warning"), 3);
-    EXPECT_EQ(run<int>("return RmlFontWeight.Bold"), 700);
+    const std::vector<std::pair<std::string, int>> entries = {
+        {"RmlKeyIdentifier.UNKNOWN", 0}, {"RmlKeyIdentifier['0']", 2}, {"RmlKeyIdentifier.R", 29},
+        {"RmlKeyIdentifier.OEM_MINUS", 41}, {"RmlKeyIdentifier.ADD", 63}, {"RmlKeyIdentifier.F8", 114},
+        {"RmlKeyIdentifier.OEM_CLEAR", 174}, {"RmlKeyModifier.CTRL", 1}, {"RmlKeyModifier.SCROLLLOCK", 64},
+        {"RmlFontWeight.Bold", 700}, {"RmlDefaultActionPhase.TargetAndBubble", 6}, {"RmlLogType.warning", 3},
+    };
+    for (const auto& [entry, value] : entries)
+        EXPECT_EQ(run<int>("return " + entry), value) << entry;
     EXPECT_TRUE(run<bool>("return rawequal(Log.logtype, RmlLogType)"));
-    for (const char* table : {"RmlLogType", "RmlFontWeight"}) {
+    for (const char* table : {"RmlKeyIdentifier", "RmlKeyModifier", "RmlFontWeight", "RmlDefaultActionPhase", "RmlLogType"}) {
         const std::string name = table;
         EXPECT_NE(errorOf(name + ".error = 7").find("sol: cannot modify the elements of an enumeration table"),
                   std::string::npos)
@@ -81,10 +85,25 @@ TEST_F(BindingTest, EnumerationTablesAreReadOnly)
 TEST_F(BindingTest, ZuiPropertiesReadTheCurrentGlobals)
 {
     EXPECT_EQ(run<std::string>("return zui.version"), "5.1");
-    EXPECT_TRUE(run<bool>("return rawequal(zui.font_weight, RmlFontWeight)"));
-    EXPECT_TRUE(run<bool>("local mine = {} RmlFontWeight = mine return rawequal(zui.font_weight, mine)"));
+    const std::vector<std::pair<std::string, std::string>> properties = {
+        {"key_identifier", "RmlKeyIdentifier"}, {"key_modifier", "RmlKeyModifier"},
+        {"font_weight", "RmlFontWeight"}, {"default_action_phase", "RmlDefaultActionPhase"},
+    };
+    for (const auto& [property, global] : properties) {
+        EXPECT_TRUE(run<bool>("return rawequal(zui." + property + ", " + global + ")")) << property;
+        EXPECT_TRUE(run<bool>("local mine = {} " + global + " = mine return rawequal(zui." + property + ", mine)"))
+            << property;
+    }
     EXPECT_NE(errorOf("zui.new()").find("sol: cannot call this constructor (tagged as non-constructible)"),
               std::string::npos);
+}
+
+TEST_F(BindingTest, RegisterEventTypeAddsATypeWithItsFlags)
+{
+    const int id = run<int>("return zui.RegisterEventType('paste', true, false)");
+    EXPECT_GE(id, int(Rml::EventId::FirstCustomId));
+    EXPECT_EQ(run<int>("return zui.RegisterEventType('paste', false, true, RmlDefaultActionPhase.Target)"), id);
+    EXPECT_NE(errorOf("zui.RegisterEventType('x', true)").find("sol: no matching function call"), std::string::npos);
 }
 
 TEST_F(BindingTest, ZuiFindsAndCreatesContexts)
