@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "SelectionOwner.h"
+#include "TempDir.h"
 
 namespace testsupport {
 
@@ -33,11 +34,12 @@ std::string selectionAtom(const std::string& selection)
 bool copyWithXclip(const std::string& text, const std::string& selection, const std::string& target)
 {
     const unsigned long previous = selectionOwner(selectionAtom(selection));
-    // The text goes through printf's argument, never through the shell's parsing.
-    std::vector<std::string> argv{"/bin/sh", "-c", "text=$1; shift; printf '%s' \"$text\" | \"$@\"", "sh", text};
-    auto xclip = xclipArguments(selection, target);
-    argv.insert(argv.end(), xclip.begin(), xclip.end());
+    // From a file: texts of any size, never parsed by a shell.
+    TempDir dir;
+    dir.write("text", text);
+    auto argv = xclipArguments(selection, target);
     argv.push_back("-i");
+    argv.push_back((dir / "text").string());
     if (runCommand(argv) != 0)
         return false;
     // xclip serves from a child process that may take the selection after the command ends.
