@@ -1,0 +1,148 @@
+#include "ClipboardSession.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <windows.h>
+
+namespace {
+
+constexpr int kOpenAttempts = 5;
+constexpr DWORD kOpenRetryMillis = 20;
+constexpr std::int32_t kCannotLock = 0;
+
+// Locks a global block for one read and unlocks it on every path.
+class LockedBlock {
+public:
+    explicit LockedBlock(HANDLE block) : block_(block), data_(block ? GlobalLock(block) : nullptr) {}
+    ~LockedBlock()
+    {
+        if (data_)
+            GlobalUnlock(block_);
+    }
+    LockedBlock(const LockedBlock&) = delete;
+    LockedBlock& operator=(const LockedBlock&) = delete;
+
+    const void* data() const { return data_; }
+    SIZE_T size() const { return GlobalSize(block_); }
+
+private:
+    HANDLE block_;
+    void* data_;
+};
+
+bool available(UINT format)
+{
+    return IsClipboardFormatAvailable(format) != FALSE;
+}
+
+} // namespace
+
+ClipboardSession::ClipboardSession()
+{
+    open();
+}
+
+ClipboardSession::~ClipboardSession()
+{
+    close();
+}
+
+void ClipboardSession::open()
+{
+    locked = false;
+    for (int attempt = 0; attempt < kOpenAttempts && !locked; ++attempt) {
+        if (OpenClipboard(nullptr))
+            locked = true;
+        else
+            Sleep(kOpenRetryMillis);
+    }
+    if (!locked) {
+        if (ClipboardErrorHandler handler = clipboard_error_handler())
+            handler(kCannotLock);
+    }
+}
+
+void ClipboardSession::close()
+{
+    if (!locked)
+        return;
+    CloseClipboard();
+    locked = false;
+}
+
+bool ClipboardSession::empty()
+{
+    return EmptyClipboard() != FALSE;
+}
+
+bool ClipboardSession::is_available(ClipboardFormat format) const
+{
+    switch (format) {
+    case clipboard_format::text:
+        return available(CF_TEXT) || available(CF_UNICODETEXT) || available(CF_OEMTEXT);
+    case clipboard_format::image:
+        return available(CF_DIB);
+    default:
+        return format <= UINT32_MAX && available(static_cast<UINT>(format));
+    }
+}
+
+std::uint64_t ClipboardSession::data_length(ClipboardFormat format) const
+{
+    if (format != clipboard_format::text)
+        return 0;
+    if (available(CF_UNICODETEXT)) {
+        LockedBlock block(GetClipboardData(CF_UNICODETEXT));
+        if (!block.data())
+            return 0;
+        const int length = WideCharToMultiByte(CP_UTF8, 0, static_cast<LPCWSTR>(block.data()), -1, nullptr, 0,
+                                               nullptr, nullptr);
+        return static_cast<std::uint64_t>(std::max(length, 0));
+    }
+    LockedBlock block(GetClipboardData(CF_TEXT));
+    if (!block.data())
+        return 0;
+    return strnlen(static_cast<const char*>(block.data()), block.size()) + 1;
+}
+
+bool ClipboardSession::read_data(ClipboardFormat format, char* buffer, std::size_t size) const
+{
+    if (buffer == nullptr || format != clipboard_format::text || !is_available(format))
+        return false;
+    if (available(CF_UNICODETEXT)) {
+        const std::uint64_t needed = data_length(format);
+        LockedBlock block(GetClipboardData(CF_UNICODETEXT));
+        if (!block.data() || needed == 0 || size < needed)
+            return false;
+        return WideCharToMultiByte(CP_UTF8, 0, static_cast<LPCWSTR>(block.data()), -1, buffer,
+                                   static_cast<int>(needed), nullptr, nullptr)
+            > 0;
+    }
+    // ANSI text as it is; never more than the block holds.
+    LockedBlock block(GetClipboardData(CF_TEXT));
+    if (!block.data())
+        return false;
+    std::memcpy(buffer, block.data(), std::min<std::size_t>(size, block.size()));
+    return true;
+}
+
+bool ClipboardSession::write_data(ClipboardFormat format, const char* bytes, std::size_t size)
+{
+    if (format != clipboard_format::text || size == 0)
+        return false;
+    const int length = static_cast<int>(size);
+    const int units = MultiByteToWideChar(CP_UTF8, 0, bytes, length, nullptr, 0);
+    if (units <= 0)
+        return false;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (static_cast<SIZE_T>(units) + 1) * sizeof(WCHAR));
+    if (block == nullptr)
+        return false;
+    MultiByteToWideChar(CP_UTF8, 0, bytes, length, static_cast<LPWSTR>(GlobalLock(block)), units);
+    GlobalUnlock(block);
+    if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) {
+        GlobalFree(block);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The system clipboard held open for exactly one access-layer operation.
+#include <cstddef>
+#include <cstdint>
+
+#include "ClipboardAccess.h"
+
+class ClipboardSession {
+public:
+    // Opens the clipboard: 5 attempts, 20 ms apart; the error handler when all fail.
+    ClipboardSession();
+    ~ClipboardSession();
+    ClipboardSession(const ClipboardSession&) = delete;
+    ClipboardSession& operator=(const ClipboardSession&) = delete;
+
+    void open();
+    void close();
+    bool isLocked() const { return locked; }
+
+    bool empty();
+    bool is_available(ClipboardFormat format) const;
+    // Bytes needed to read the format (text: its UTF-8 with the terminating NUL).
+    std::uint64_t data_length(ClipboardFormat format) const;
+    bool read_data(ClipboardFormat format, char* buffer, std::size_t size) const;
+    bool write_data(ClipboardFormat format, const char* bytes, std::size_t size);
+
+private:
+    bool locked = false;
+};

@@ -1,0 +1,183 @@
+#include "OsMgr.h"
+
+#include <algorithm>
+
+#include <GLFW/glfw3.h>
+
+#include "OsWindow.h"
+#include "core/ConfigMgr.h"
+#include "core/EngineLogger.h"
+
+bool OsMgr::before_init()
+{
+    glfwInit();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_FALSE);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    return true;
+}
+
+bool OsMgr::init()
+{
+    const ConfigMgr* config = ConfigMgr::instance();
+    createPrimaryWindow(static_cast<std::uint32_t>(config->get_app_width()),
+                        static_cast<std::uint32_t>(config->get_app_height()), config->get_app_title(),
+                        config->get_app_init_visible(), config->get_app_init_transparent());
+    if (primaryWindow == nullptr) {
+        EngineLogger::instance()->error("[OsMgr] [init] failed!");
+        return false;
+    }
+    EngineLogger::instance()->info("[OsMgr] [init] successfully!");
+    return true;
+}
+
+void OsMgr::shutdown()
+{
+    if (primaryWindow == nullptr)
+        return;
+    destroyListedWindow(primaryWindow);
+    EngineLogger::instance()->info("[OsMgr] [shutdown] Destroy primary window finished!");
+}
+
+bool OsMgr::post_shutdown()
+{
+    glfwTerminate();
+    EngineLogger::instance()->info("[OsMgr] [PostShutdown] glfw terminated!");
+    return true;
+}
+
+OsWindow* OsMgr::createPrimaryWindow(std::uint32_t width, std::uint32_t height, const std::string& title,
+                                     bool initVisible, bool transparent)
+{
+    OsWindowDesc desc;
+    desc.title = title;
+    desc.width = width;
+    desc.height = height;
+    desc.initVisible = initVisible;
+    desc.transparent = transparent;
+    primaryWindow = createWindow(desc);
+    if (primaryWindow != nullptr) {
+        primaryWindow->makeContextCurrent();
+        EngineLogger::instance()->info("[OsMgr] Create primary window finished!");
+        primaryWindow->makeContextCurrent();
+        glfwSwapInterval(ConfigMgr::instance()->get_app_vsync() ? 1 : 0);
+    }
+    return primaryWindow;
+}
+
+OsWindow* OsMgr::createWindow(const OsWindowDesc& desc)
+{
+    OsWindow* window = desc.create();
+    if (window == nullptr)
+        return nullptr;
+    installCallbacks(window->getGlfwWindow());
+    addWindow(window);
+    return window;
+}
+
+void OsMgr::addWindow(OsWindow* window)
+{
+    std::lock_guard lock(windowsMutex);
+    windows.push_back(window);
+}
+
+void OsMgr::destroyListedWindow(OsWindow* window)
+{
+    {
+        std::lock_guard lock(windowsMutex);
+        if (std::erase(windows, window) == 0)
+            return;
+    }
+    window->destroy();
+    if (window == primaryWindow)
+        primaryWindow = nullptr;
+}
+
+void OsMgr::destroyWindow(OsWindow* window)
+{
+    destroyListedWindow(window);
+}
+
+void OsMgr::destroyPendingWindows()
+{
+    const std::vector<OsWindow*> queued = std::exchange(pendingDestroy, {});
+    for (OsWindow* window : queued)
+        destroyListedWindow(window);
+}
+
+OsWindow* OsMgr::findWindowByGlfw(GLFWwindow* glfwWindow) const
+{
+    std::lock_guard lock(windowsMutex);
+    const auto it = std::ranges::find_if(
+        windows, [glfwWindow](OsWindow* window) { return window->getGlfwWindow() == glfwWindow; });
+    return it == windows.end() ? nullptr : *it;
+}
+
+OsWindow* OsMgr::findWindowByHwnd(HWND hwnd) const
+{
+    std::lock_guard lock(windowsMutex);
+    const auto it = std::ranges::find_if(windows, [hwnd](OsWindow* window) { return window->getHwnd() == hwnd; });
+    return it == windows.end() ? nullptr : *it;
+}
+
+std::int16_t OsMgr::getWindowIndex(OsWindow* window)
+{
+    std::lock_guard lock(windowsMutex);
+    const auto it = std::ranges::find(windows, window);
+    return it == windows.end() ? -1 : static_cast<std::int16_t>(it - windows.begin());
+}
+
+std::pair<std::int32_t, std::int32_t> OsMgr::getMousePositionGlobal() const
+{
+    POINT point{};
+    if (!GetCursorPos(&point))
+        return {0, 0};
+    return {point.x, point.y};
+}
+
+std::pair<std::int32_t, std::int32_t> OsMgr::getPrimaryMonitorSize() const
+{
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr)
+        return {0, 0};
+    return {mode->width, mode->height};
+}
+
+void OsMgr::swapBuffers()
+{
+    if (primaryWindow != nullptr && primaryWindow->getGlfwWindow() != nullptr)
+        glfwSwapBuffers(primaryWindow->getGlfwWindow());
+}
+
+void OsMgr::processEvents(bool realtime)
+{
+    if (!realtime)
+        WaitMessage();
+    pumpNativeMessages();
+    glfwPollEvents();
+}
+
+void OsMgr::pumpNativeMessages()
+{
+    // A handler may create or destroy windows: walk the list as it was, skipping windows gone
+    // meanwhile; windows made during the walk are pumped from the next frame on.
+    std::vector<OsWindow*> snapshot;
+    {
+        std::lock_guard lock(windowsMutex);
+        snapshot = windows;
+    }
+    for (OsWindow* window : snapshot) {
+        if (getWindowIndex(window) < 0)
+            continue;
+        const HWND hwnd = window->getHwnd();
+        MSG msg;
+        while (PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE)) {
+            if (window->filterNativeMessage(msg))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}

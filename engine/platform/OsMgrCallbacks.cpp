@@ -1,0 +1,95 @@
+// The eleven GLFW callbacks of every engine window, in the order they are installed. Each first
+// finds the engine window of the GLFW window (null when it is none of ours).
+#include <GLFW/glfw3.h>
+
+#include "OsMgr.h"
+#include "OsWindow.h"
+#include "core/BaseApp.h"
+#include "core/EngineLogger.h"
+
+void OsMgr::installCallbacks(GLFWwindow* glfwWindow)
+{
+    glfwSetKeyCallback(glfwWindow, onKey);
+    glfwSetCharCallback(glfwWindow, onChar);
+    glfwSetWindowFocusCallback(glfwWindow, onFocus);
+    glfwSetCursorEnterCallback(glfwWindow, onCursorEnter);
+    glfwSetCursorPosCallback(glfwWindow, onCursorPos);
+    glfwSetMouseButtonCallback(glfwWindow, onMouseButton);
+    glfwSetScrollCallback(glfwWindow, onScroll);
+    glfwSetWindowSizeCallback(glfwWindow, onWindowSize);
+    glfwSetFramebufferSizeCallback(glfwWindow, onFramebufferSize);
+    glfwSetWindowContentScaleCallback(glfwWindow, onContentScale);
+    glfwSetWindowCloseCallback(glfwWindow, onClose);
+}
+
+void OsMgr::drawFrameNow()
+{
+    if (instance()->primaryWindow == nullptr)
+        return;
+    BaseApp* app = BaseApp::instance();
+    app->update(0.0f);
+    app->render();
+}
+
+void OsMgr::onKey(GLFWwindow* /*glfwWindow*/, int /*key*/, int /*scancode*/, int /*action*/, int /*mods*/)
+{
+}
+
+void OsMgr::onChar(GLFWwindow* /*glfwWindow*/, unsigned /*codepoint*/)
+{
+}
+
+void OsMgr::onFocus(GLFWwindow* glfwWindow, int focused)
+{
+    OsWindow* window = instance()->findWindowByGlfw(glfwWindow);
+    if (window != nullptr && !focused && window->canHide() && window->getHideWhenNoFocus())
+        window->setVisible(false);
+}
+
+void OsMgr::onCursorEnter(GLFWwindow* /*glfwWindow*/, int /*entered*/)
+{
+}
+
+void OsMgr::onCursorPos(GLFWwindow* /*glfwWindow*/, double /*x*/, double /*y*/)
+{
+}
+
+void OsMgr::onMouseButton(GLFWwindow* /*glfwWindow*/, int /*button*/, int /*action*/, int /*mods*/)
+{
+}
+
+void OsMgr::onScroll(GLFWwindow* /*glfwWindow*/, double /*xOffset*/, double /*yOffset*/)
+{
+}
+
+void OsMgr::onWindowSize(GLFWwindow* /*glfwWindow*/, int /*width*/, int /*height*/)
+{
+    OsWindow* primary = instance()->primaryWindow;
+    if (primary == nullptr)
+        return;
+    primary->makeContextCurrent();
+    glfwSwapInterval(0);
+    drawFrameNow();
+}
+
+void OsMgr::onFramebufferSize(GLFWwindow* /*glfwWindow*/, int /*width*/, int /*height*/)
+{
+    OsWindow* primary = instance()->primaryWindow;
+    if (primary == nullptr)
+        return;
+    primary->makeContextCurrent();
+    glfwSwapInterval(1);
+    drawFrameNow();
+}
+
+void OsMgr::onContentScale(GLFWwindow* /*glfwWindow*/, float /*xScale*/, float /*yScale*/)
+{
+}
+
+void OsMgr::onClose(GLFWwindow* glfwWindow)
+{
+    EngineLogger::instance()->debug("WindowCloseCallback");
+    OsMgr* manager = instance();
+    if (OsWindow* window = manager->findWindowByGlfw(glfwWindow))
+        manager->pendingDestroy.push_back(window);
+}

@@ -1,0 +1,143 @@
+// The engine's clipboard against the real X clipboard: xclip is the other program, a client of
+// the test's own plays a program that holds the clipboard and never answers, and the primary
+// window's listener turns every change into one ClipboardEvent.
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PlatformSession.h"
+#include "SelectionOwner.h"
+#include "Xclip.h"
+#include "platform/ClipboardMgr.h"
+#include "platform/GlobalEventMgr.h"
+#include "platform/OsWindow.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kCjkAndEmoji = "\xe4\xb8\xad\xe6\x96\x87 \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x98\x80\xf0\x9f\x93\x8b";
+
+// 4 MB of varied UTF-8, so that a lost or repeated chunk shows.
+std::string largeText()
+{
+    std::string text;
+    for (int line = 0; text.size() < 4'000'000; ++line)
+        text += std::to_string(line) + " \xc3\xa9t\xc3\xa9 " + kCjkAndEmoji + "\n";
+    return text;
+}
+
+class Clipboard : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(platformtest::startOsMgr("[app]\ninit_visible = false\n")); }
+
+    static ClipboardMgr* clipboard() { return ClipboardMgr::instance(); }
+
+    // What xclip reads while the frames go on, as they do in the program.
+    static std::optional<std::string> pasted(const std::string& selection)
+    {
+        return testsupport::pasteWithXclip(selection, "", [] { OsMgr::instance()->processEvents(true); });
+    }
+};
+
+TEST_F(Clipboard, ReadsWhatAnotherProgramCopied)
+{
+    for (const std::string& text : {std::string("hello"), kCjkAndEmoji, largeText()}) {
+        SCOPED_TRACE(text.size());
+        ASSERT_TRUE(testsupport::copyWithXclip(text));
+        EXPECT_TRUE(clipboard()->hasText());
+        EXPECT_FALSE(clipboard()->hasImage());
+        EXPECT_EQ(clipboard()->getClipText(), text);
+    }
+}
+
+TEST_F(Clipboard, OtherProgramsReadWhatWeWroteFromClipboardAndPrimary)
+{
+    for (const std::string& text : {std::string("from us"), kCjkAndEmoji, largeText()}) {
+        SCOPED_TRACE(text.size());
+        ASSERT_TRUE(clipboard()->setClipText(text));
+        EXPECT_EQ(pasted("clipboard"), text);
+        EXPECT_EQ(pasted("primary"), text);
+        EXPECT_EQ(clipboard()->getClipText(), text);
+    }
+}
+
+TEST_F(Clipboard, TextEndsAtTheFirstNulAndEmptyTextEmptiesTheClipboard)
+{
+    ASSERT_TRUE(clipboard()->setClipText(std::string("ab\0cd", 5)));
+    EXPECT_EQ(clipboard()->getClipText(), "ab");
+    EXPECT_EQ(pasted("clipboard"), "ab");
+
+    EXPECT_FALSE(clipboard()->setClipText(""));
+    EXPECT_EQ(testsupport::selectionOwner("CLIPBOARD"), 0u);
+    EXPECT_FALSE(clipboard()->hasText());
+    EXPECT_EQ(clipboard()->getClipText(), "");
+}
+
+TEST_F(Clipboard, AnImageIsNoText)
+{
+    ASSERT_TRUE(testsupport::copyWithXclip("\x89PNG\r\n", "clipboard", "image/png"));
+    EXPECT_TRUE(clipboard()->hasImage());
+    EXPECT_FALSE(clipboard()->hasText());
+    EXPECT_EQ(clipboard()->getClipText(), "");
+}
+
+TEST_F(Clipboard, AProgramThatNeverAnswersGivesTheLockError)
+{
+    testsupport::SilentSelectionOwner hung;
+    for (const auto& operation : std::vector<std::function<void()>>{
+             [] { clipboard()->getClipText(); },
+             [] { clipboard()->hasText(); },
+             [] { clipboard()->setClipText("blocked"); },
+         }) {
+        try {
+            operation();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Cannot lock clipboard");
+        }
+    }
+}
+
+TEST_F(Clipboard, EveryChangeIsOneClipboardEventOursIncluded)
+{
+    OsWindow* primary = OsMgr::instance()->getPrimaryWindow();
+    std::vector<std::int16_t> events;
+    int hotkeyEvents = 0;
+    EventHandlerBase clipboardHandler([&](EventBase* event) { events.push_back(event->windowIndex); });
+    EventHandlerBase hotkeyHandler([&](EventBase*) { ++hotkeyEvents; });
+    GlobalEventMgr::instance()->addHandler(EventType::Clipboard, &clipboardHandler);
+    GlobalEventMgr::instance()->addHandler(EventType::Hotkey, &hotkeyHandler);
+    primary->setClipboardListener(true);
+    platformtest::pumpFor(100ms);
+    events.clear();
+
+    const auto eventsDuring = [&](std::chrono::milliseconds time) {
+        platformtest::pumpFor(time);
+        return std::exchange(events, {});
+    };
+    ASSERT_TRUE(testsupport::copyWithXclip("one"));
+    EXPECT_EQ(eventsDuring(300ms), std::vector<std::int16_t>{0});
+    ASSERT_TRUE(testsupport::copyWithXclip("two"));
+    ASSERT_TRUE(testsupport::copyWithXclip("three"));
+    EXPECT_EQ(eventsDuring(300ms), (std::vector<std::int16_t>{0, 0}));
+    ASSERT_TRUE(clipboard()->setClipText("ours"));
+    EXPECT_EQ(eventsDuring(300ms), std::vector<std::int16_t>{0});
+    ASSERT_TRUE(testsupport::copyWithXclip("selected only", "primary"));
+    EXPECT_TRUE(eventsDuring(300ms).empty());
+    EXPECT_EQ(hotkeyEvents, 0);
+
+    primary->setClipboardListener(false);
+    ASSERT_TRUE(testsupport::copyWithXclip("unheard"));
+    EXPECT_TRUE(eventsDuring(300ms).empty());
+    GlobalEventMgr::instance()->removeHandler(EventType::Clipboard, &clipboardHandler);
+    GlobalEventMgr::instance()->removeHandler(EventType::Hotkey, &hotkeyHandler);
+}
+
+} // namespace
