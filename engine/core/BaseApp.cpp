@@ -8,6 +8,8 @@
 #include "ConfigMgr.h"
 #include "EngineLogger.h"
 #include "ResourceManager.h"
+#include "platform/OsMgr.h"
+#include "platform/OsWindow.h"
 #include "render/Renderer2dMgr.h"
 #include "scripting/ScriptingMgr.h"
 #include "services/HttpClientMgr.h"
@@ -93,6 +95,9 @@ bool BaseApp::shouldRunRealtime() const
         return true;
     if (ConfigMgr::instance()->get_app_realtime_when_hide())
         return realtime;
+    const OsWindow* primary = OsMgr::instance()->getPrimaryWindow();
+    if (primary != nullptr && primary->isVisible())
+        return realtime;
     return false;
 }
 
@@ -108,6 +113,7 @@ void BaseApp::pumpResponses()
 
 void BaseApp::endFrame()
 {
+    OsMgr::instance()->destroyPendingWindows();
     limitFrameRate();
 }
 

@@ -1,19 +1,29 @@
 #include "DebugMgr.h"
 
+#include <exception>
 #include <optional>
 
 #include "StringUtils.h"
+#include "platform/ClipboardMgr.h"
 
 namespace {
 
 constexpr const char* switchKey = "zeta_trace";
 constexpr const char* switchValue = "1";
 
-// The one place the switch reads the clipboard. Until the platform's clipboard reader is
-// connected here there is no text, so the switch is off.
+// The one place the switch reads the clipboard. A clipboard that cannot be read (held by a
+// program that does not answer, or no display at all) means off: logger creation, and with
+// it the start-up, must not stop there.
 std::optional<std::string> clipboardText()
 {
-    return std::nullopt;
+    try {
+        ClipboardMgr* clipboard = ClipboardMgr::instance();
+        if (!clipboard->hasText())
+            return std::nullopt;
+        return clipboard->getClipText();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace

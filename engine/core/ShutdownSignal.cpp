@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <win32/message_wait.h>
 
 namespace {
 
@@ -22,6 +23,19 @@ void onShutdownSignal(int /*signal*/)
     errno = savedErrno;
 }
 
+// The frame loop may sleep in WaitMessage when a request arrives: the pipe wakes it.
+class ShutdownWakeSource : public win32::PollSource {
+public:
+    void prepare(std::vector<pollfd>& fds, int& /*timeoutMs*/) override
+    {
+        if (wakePipe[0] >= 0)
+            fds.push_back({wakePipe[0], POLLIN, 0});
+    }
+    bool check(const pollfd* fds, std::size_t count) override { return count == 1 && (fds[0].revents & POLLIN); }
+};
+
+ShutdownWakeSource wakeSource;
+
 } // namespace
 
 void ShutdownSignal::install()
@@ -34,6 +48,7 @@ void ShutdownSignal::install()
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    win32::addPollSource(&wakeSource);
 }
 
 bool ShutdownSignal::requested()

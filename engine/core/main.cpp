@@ -19,6 +19,7 @@
 #include "PathUtils.h"
 #include "RuntimeMgr.h"
 #include "ShutdownSignal.h"
+#include "platform/OsMgr.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ bool runBeforeInitStage(int argc, char** argv)
         && GuardMgr::instance()->before_init()
         && ChannelMgr::instance()->before_init()
         && ConfigMgr::instance()->before_init()
+        && OsMgr::instance()->before_init()
         && BaseApp::instance()->before_init();
 }
 
@@ -45,6 +47,7 @@ bool runInitStage()
         && ChannelMgr::instance()->init()
         && DebugMgr::instance()->init()
         && ConfigMgr::instance()->init()
+        && OsMgr::instance()->init()
         && BaseApp::instance()->init();
 }
 
@@ -66,6 +69,8 @@ void runFrameLoop()
         app->markFrameStart();
         ChannelMgr::instance()->update(dt);
         app->pumpResponses();
+        const bool realtime = app->shouldRunRealtime();
+        OsMgr::instance()->processEvents(realtime);
         app->update(dt);
         app->render();
         app->endFrame();
@@ -79,11 +84,13 @@ void runShutdown()
 {
     EngineLogger::instance()->info("[App] [main] Start shutdown...");
     BaseApp::instance()->shutdown();
+    OsMgr::instance()->shutdown();
     ChannelMgr::instance()->shutdown();
     GuardMgr::instance()->shutdown();
 
     EngineLogger::instance()->info("[App] [main] Start post-shutdown...");
     BaseApp::instance()->post_shutdown();
+    OsMgr::instance()->post_shutdown();
     ChannelMgr::instance()->post_shutdown();
     EngineLogger::instance()->info("[App] [main] All resources shutdown successfully!");
 }
