@@ -6,7 +6,10 @@
 #include "EventType.h"
 
 struct EventBase {
-    EventBase(EventType::Enum eventType, std::int16_t sourceWindowIndex) : type(eventType), windowIndex(sourceWindowIndex) {}
+    EventBase(EventType::Enum eventType, std::int16_t sourceWindowIndex)
+        : type(eventType), windowIndex(sourceWindowIndex)
+    {
+    }
     virtual ~EventBase() = default;
     EventBase(const EventBase&) = default;
     EventBase& operator=(const EventBase&) = default;

@@ -144,7 +144,8 @@ void OsWindow::setHeight(std::uint32_t height)
 
 void OsWindow::setSize(std::pair<std::int32_t, std::int32_t> newSize, bool autoScale)
 {
-    EngineLogger::instance()->info("OsWindow::setSize w-{} h-{} autoScale-{}", newSize.first, newSize.second, autoScale);
+    EngineLogger::instance()->info("OsWindow::setSize w-{} h-{} autoScale-{}", newSize.first, newSize.second,
+                                   autoScale);
     if (!valid)
         return;
     float scaleX = 1.0f, scaleY = 1.0f;

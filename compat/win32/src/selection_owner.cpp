@@ -133,7 +133,8 @@ void onPropertyDelete(XEvent& event)
         return;
     std::lock_guard lock(g_mutex);
     const auto now = Clock::now();
-    std::erase_if(g_transfers, [now](const Transfer& transfer) { return now - transfer.lastActivity > kAbandonedTransfer; });
+    std::erase_if(g_transfers,
+                  [now](const Transfer& transfer) { return now - transfer.lastActivity > kAbandonedTransfer; });
     auto it = std::ranges::find_if(g_transfers, [&](const Transfer& transfer) {
         return transfer.requestor == deleted.window && transfer.property == deleted.atom;
     });

@@ -6,6 +6,24 @@
 
 namespace win32::selection {
 
+namespace {
+
+// The bytes of a UTF-8 sequence from its lead byte; 0 for a byte that cannot lead.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead >> 5) == 0x6)
+        return 2;
+    if ((lead >> 4) == 0xE)
+        return 3;
+    if ((lead >> 3) == 0x1E)
+        return 4;
+    return 0;
+}
+
+} // namespace
+
 std::vector<Atom> textTargets()
 {
     return {x11::atom("UTF8_STRING"), x11::atom("text/plain;charset=utf-8"), XA_STRING, x11::atom("TEXT")};
@@ -32,7 +50,7 @@ std::string utf8ToLatin1(const std::string& utf8)
     latin1.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = sequenceLength(lead);
         if (length == 0 || i + length > utf8.size()) {
             latin1.push_back('?');
             ++i;

@@ -202,7 +202,8 @@ void followWindowState(HWND__& window, const XEvent& event)
         writeStates(window.xwindow, window.keptStates, true);
     } else if (event.type == MapNotify) {
         // Shown again before the withdrawal was seen: ask the window manager for what is missing.
-        const unsigned missing = window.keptStates & ~statesIn(x11::readProperty32(window.xwindow, netWmState, XA_ATOM));
+        const unsigned present = statesIn(x11::readProperty32(window.xwindow, netWmState, XA_ATOM));
+        const unsigned missing = window.keptStates & ~present;
         if (missing != 0 && x11::windowManagerRunning())
             requestStates(x11::display(), window.xwindow, missing, true);
     }

@@ -22,13 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void xdotool(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ASSERT_EQ(testsupport::runCommand(argv), 0);
-}
-
 struct Delivery {
     std::string handler;
     std::uint32_t id;
@@ -84,7 +77,7 @@ TEST_F(GlobalHotkeys, EachPressReachesTheHotkeyHandlersThenTheBus)
     hotkeys()->addHandler(superGrave, &first);
     hotkeys()->addHandler(superGrave, &second);
 
-    xdotool({"key", "super+grave"});
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "super+grave"}), 0);
     platformtest::pumpFor(300ms);
     ASSERT_EQ(deliveries.size(), 3u);
     EXPECT_EQ(deliveries[0].handler, "first");
@@ -94,13 +87,15 @@ TEST_F(GlobalHotkeys, EachPressReachesTheHotkeyHandlersThenTheBus)
     EXPECT_EQ(deliveries[0].windowIndex, 0);
     deliveries.clear();
 
-    xdotool({"key", "super+grave", "key", "super+grave"});
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "super+grave", "key", "super+grave"}), 0);
     EXPECT_EQ(handlersCalled(300ms), (std::vector<std::string>{"first", "second", "bus", "first", "second", "bus"}));
     // A held key repeats, and the hotkey still fires once.
-    xdotool({"keydown", "super+grave", "sleep", "1.5", "keyup", "grave", "keyup", "super"});
+    ASSERT_EQ(testsupport::runCommand(
+                  {"xdotool", "keydown", "super+grave", "sleep", "1.5", "keyup", "grave", "keyup", "super"}),
+              0);
     EXPECT_EQ(handlersCalled(300ms), (std::vector<std::string>{"first", "second", "bus"}));
     // Other modifiers are other combinations.
-    xdotool({"key", "grave", "key", "super+shift+grave", "key", "ctrl+grave"});
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "grave", "key", "super+shift+grave", "key", "ctrl+grave"}), 0);
     EXPECT_TRUE(handlersCalled(300ms).empty());
 
     hotkeys()->removeHandler(superGrave, &first);
@@ -122,14 +117,15 @@ TEST_F(GlobalHotkeys, KeysWithoutAVirtualKeyAndRightHandModifiers)
 {
     // Insert, Delete, Semicolon, Quote, None (0) and gamepad keys have no platform key: nothing
     // to grab (a zero key would take every key on X11).
-    for (std::int32_t code : std::vector<std::int32_t>{Key::Insert, Key::Delete, Key::Semicolon, Key::Quote, 0, Key::GamepadA, 1000})
+    const std::vector<std::int32_t> codes{Key::Insert, Key::Delete, Key::Semicolon, Key::Quote, 0, Key::GamepadA, 1000};
+    for (std::int32_t code : codes)
         EXPECT_FALSE(hotkeys()->registerHotkey(primary(), Hotkey(Modifier::LeftMeta, code))) << code;
     // Only left-hand modifiers count: right-hand ones register the bare key.
     const Hotkey rightAltF7(Modifier::RightAlt, Key::F7);
     ASSERT_TRUE(hotkeys()->registerHotkey(primary(), rightAltF7));
     EventHandlerBase handler = recorder("F7");
     hotkeys()->addHandler(rightAltF7, &handler);
-    xdotool({"key", "F7"});
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "F7"}), 0);
     EXPECT_EQ(handlersCalled(300ms), (std::vector<std::string>{"F7", "bus"}));
     hotkeys()->removeHandler(rightAltF7, &handler);
     EXPECT_TRUE(hotkeys()->unregisterHotkey(primary(), rightAltF7));
@@ -141,11 +137,11 @@ TEST_F(GlobalHotkeys, UnregisteringNeedsTheWindowAndEndsThePresses)
     ASSERT_TRUE(hotkeys()->registerHotkey(primary(), superGrave));
     hotkeys()->addHandler(superGrave, &handler);
     EXPECT_FALSE(hotkeys()->unregisterHotkey(nullptr, superGrave));
-    xdotool({"key", "super+grave"});
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "super+grave"}), 0);
     EXPECT_EQ(handlersCalled(300ms), (std::vector<std::string>{"handler", "bus"}));
     EXPECT_TRUE(hotkeys()->unregisterHotkey(primary(), superGrave));
     EXPECT_FALSE(hotkeys()->unregisterHotkey(primary(), superGrave));
-    xdotool({"key", "super+grave"});
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "super+grave"}), 0);
     EXPECT_TRUE(handlersCalled(300ms).empty());
     hotkeys()->removeHandler(superGrave, &handler);
 }

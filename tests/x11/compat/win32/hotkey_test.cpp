@@ -16,13 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void xdotool(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ASSERT_EQ(testsupport::runCommand(argv), 0);
-}
-
 // Another program on the same display, holding key grabs of its own.
 class OtherClient {
 public:
@@ -63,7 +56,10 @@ protected:
         UnregisterHotKey(window.hwnd(), 2);
     }
 
-    std::vector<MSG> hotkeysDuring(std::chrono::milliseconds time) { return pump::collect(window.hwnd(), WM_HOTKEY, time); }
+    std::vector<MSG> hotkeysDuring(std::chrono::milliseconds time)
+    {
+        return pump::collect(window.hwnd(), WM_HOTKEY, time);
+    }
 
     pump::MessageWindow window;
 };
@@ -73,12 +69,15 @@ TEST_F(Hotkey, EachPressPostsOneMessageWhateverTheLockKeys)
     ASSERT_TRUE(RegisterHotKey(window.hwnd(), 1, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
     for (const char* lockKey : {"", "Num_Lock", "Caps_Lock"}) {
         SCOPED_TRACE(lockKey);
-        if (*lockKey)
-            xdotool({"key", lockKey});
-        xdotool({"key", "super+grave", "key", "super+grave"});
+        const auto toggleLock = [&] {
+            if (*lockKey) {
+                ASSERT_EQ(testsupport::runCommand({"xdotool", "key", lockKey}), 0);
+            }
+        };
+        toggleLock();
+        ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "super+grave", "key", "super+grave"}), 0);
         const auto messages = hotkeysDuring(300ms);
-        if (*lockKey)
-            xdotool({"key", lockKey});
+        toggleLock();
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0].wParam, 1u);
         EXPECT_EQ(messages[0].lParam, MAKELPARAM(MOD_WIN, VK_OEM_3));
@@ -88,9 +87,11 @@ TEST_F(Hotkey, EachPressPostsOneMessageWhateverTheLockKeys)
 TEST_F(Hotkey, OtherModifiersOrKeysDoNotFire)
 {
     ASSERT_TRUE(RegisterHotKey(window.hwnd(), 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'K'));
-    xdotool({"key", "ctrl+k", "key", "alt+k", "key", "ctrl+alt+j", "key", "ctrl+alt+shift+k"});
+    ASSERT_EQ(testsupport::runCommand(
+                  {"xdotool", "key", "ctrl+k", "key", "alt+k", "key", "ctrl+alt+j", "key", "ctrl+alt+shift+k"}),
+              0);
     EXPECT_TRUE(hotkeysDuring(300ms).empty());
-    xdotool({"key", "ctrl+alt+k"});
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "ctrl+alt+k"}), 0);
     EXPECT_EQ(hotkeysDuring(300ms).size(), 1u);
 }
 
@@ -103,7 +104,9 @@ TEST_F(Hotkey, HeldKeyRepeatsOnlyWithoutNoRepeat)
     for (const Case& c : {Case{MOD_WIN | MOD_NOREPEAT, false}, Case{MOD_WIN, true}}) {
         SCOPED_TRACE(c.modifiers);
         ASSERT_TRUE(RegisterHotKey(window.hwnd(), 1, c.modifiers, VK_OEM_3));
-        xdotool({"keydown", "super+grave", "sleep", "1.5", "keyup", "grave", "keyup", "super"});
+        ASSERT_EQ(testsupport::runCommand(
+                      {"xdotool", "keydown", "super+grave", "sleep", "1.5", "keyup", "grave", "keyup", "super"}),
+                  0);
         const auto messages = hotkeysDuring(300ms);
         if (c.repeats)
             EXPECT_GT(messages.size(), 2u);
@@ -120,7 +123,7 @@ TEST_F(Hotkey, CombinationHeldElsewhereIsRefused)
         other.grab(XK_grave, Mod4Mask);
         EXPECT_FALSE(RegisterHotKey(window.hwnd(), 1, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
         // The refusal leaves the other program's grab working.
-        xdotool({"key", "super+grave"});
+        ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "super+grave"}), 0);
         EXPECT_EQ(other.pressesReceived(), 1);
     }
     EXPECT_TRUE(RegisterHotKey(window.hwnd(), 1, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
@@ -135,7 +138,7 @@ TEST_F(Hotkey, KeyWithoutKeycodeIsRefusedWithoutTakingOtherKeys)
     }
     OtherClient other;
     other.grab(XK_a, Mod4Mask);
-    xdotool({"key", "super+a"});
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "super+a"}), 0);
     EXPECT_EQ(other.pressesReceived(), 1);
 }
 
@@ -146,11 +149,11 @@ TEST_F(Hotkey, UnregisterReleasesTheCombination)
     EXPECT_FALSE(UnregisterHotKey(window.hwnd(), 2));
     EXPECT_TRUE(UnregisterHotKey(window.hwnd(), 1));
     EXPECT_FALSE(UnregisterHotKey(window.hwnd(), 1));
-    xdotool({"key", "shift+F5"});
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "shift+F5"}), 0);
     EXPECT_TRUE(hotkeysDuring(200ms).empty());
     OtherClient other;
     other.grab(XK_F5, ShiftMask);
-    xdotool({"key", "shift+F5"});
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "shift+F5"}), 0);
     EXPECT_EQ(other.pressesReceived(), 1);
 }
 
