@@ -8,6 +8,7 @@
 #include "ConfigMgr.h"
 #include "EngineLogger.h"
 #include "ResourceManager.h"
+#include "gui/GuiSystemMgr.h"
 #include "platform/OsMgr.h"
 #include "platform/OsWindow.h"
 #include "render/Renderer2dMgr.h"
@@ -41,6 +42,10 @@ bool BaseApp::init()
     realtime = ConfigMgr::instance()->get_app_realtime();
     ResourceManager::instance()->init();
     Renderer2dMgr::instance()->init();
+    if (!GuiSystemMgr::instance()->init()) {
+        EngineLogger::instance()->error("[BaseApp] Gui System init failed.");
+        return false;
+    }
     if (!ScriptingMgr::instance()->init()) {
         EngineLogger::instance()->error("[BaseApp] Script System init failed.");
         return false;
@@ -54,17 +59,20 @@ void BaseApp::update(float dt)
     ResourceManager::instance()->update(dt);
     ScriptingMgr::instance()->update(dt);
     Renderer2dMgr::instance()->update(dt);
+    GuiSystemMgr::instance()->update(dt);
 }
 
 void BaseApp::render()
 {
     Renderer2dMgr::instance()->draw();
     Renderer2dMgr::instance()->render();
+    GuiSystemMgr::instance()->render();
 }
 
 void BaseApp::shutdown()
 {
     ScriptingMgr::instance()->shutdown();
+    GuiSystemMgr::instance()->shutdown();
     Renderer2dMgr::instance()->shutdown();
     ResourceManager::instance()->shutdown();
     // Network workers wake the frame loop and log: they end here, before the window system

@@ -7,6 +7,7 @@
 #include "OsWindow.h"
 #include "core/ConfigMgr.h"
 #include "core/EngineLogger.h"
+#include "gui/GuiSystemMgr.h"
 
 bool OsMgr::before_init()
 {
@@ -153,10 +154,12 @@ void OsMgr::swapBuffers()
 
 void OsMgr::processEvents(bool realtime)
 {
+    GuiSystemMgr::instance()->beginProcessEvents();
     if (!realtime)
         WaitMessage();
     pumpNativeMessages();
     glfwPollEvents();
+    GuiSystemMgr::instance()->endProcessEvents();
 }
 
 void OsMgr::pumpNativeMessages()

@@ -6,6 +6,7 @@
 #include "OsWindow.h"
 #include "core/BaseApp.h"
 #include "core/EngineLogger.h"
+#include "gui/GuiSystemMgr.h"
 
 void OsMgr::installCallbacks(GLFWwindow* glfwWindow)
 {
@@ -31,12 +32,14 @@ void OsMgr::drawFrameNow()
     app->render();
 }
 
-void OsMgr::onKey(GLFWwindow* /*glfwWindow*/, int /*key*/, int /*scancode*/, int /*action*/, int /*mods*/)
+void OsMgr::onKey(GLFWwindow* glfwWindow, int key, int scancode, int action, int mods)
 {
+    GuiSystemMgr::instance()->onKey(glfwWindow, key, scancode, action, mods);
 }
 
-void OsMgr::onChar(GLFWwindow* /*glfwWindow*/, unsigned /*codepoint*/)
+void OsMgr::onChar(GLFWwindow* glfwWindow, unsigned codepoint)
 {
+    GuiSystemMgr::instance()->onChar(glfwWindow, codepoint);
 }
 
 void OsMgr::onFocus(GLFWwindow* glfwWindow, int focused)
@@ -46,24 +49,29 @@ void OsMgr::onFocus(GLFWwindow* glfwWindow, int focused)
         window->setVisible(false);
 }
 
-void OsMgr::onCursorEnter(GLFWwindow* /*glfwWindow*/, int /*entered*/)
+void OsMgr::onCursorEnter(GLFWwindow* glfwWindow, int entered)
 {
+    GuiSystemMgr::instance()->onCursorEnter(glfwWindow, entered);
 }
 
-void OsMgr::onCursorPos(GLFWwindow* /*glfwWindow*/, double /*x*/, double /*y*/)
+void OsMgr::onCursorPos(GLFWwindow* glfwWindow, double x, double y)
 {
+    GuiSystemMgr::instance()->onCursorPos(glfwWindow, x, y);
 }
 
-void OsMgr::onMouseButton(GLFWwindow* /*glfwWindow*/, int /*button*/, int /*action*/, int /*mods*/)
+void OsMgr::onMouseButton(GLFWwindow* glfwWindow, int button, int action, int mods)
 {
+    GuiSystemMgr::instance()->onMouseButton(glfwWindow, button, action, mods);
 }
 
-void OsMgr::onScroll(GLFWwindow* /*glfwWindow*/, double /*xOffset*/, double /*yOffset*/)
+void OsMgr::onScroll(GLFWwindow* glfwWindow, double xOffset, double yOffset)
 {
+    GuiSystemMgr::instance()->onScroll(glfwWindow, xOffset, yOffset);
 }
 
-void OsMgr::onWindowSize(GLFWwindow* /*glfwWindow*/, int /*width*/, int /*height*/)
+void OsMgr::onWindowSize(GLFWwindow* glfwWindow, int width, int height)
 {
+    GuiSystemMgr::instance()->onFramebufferSize(glfwWindow, width, height);
     OsWindow* primary = instance()->primaryWindow;
     if (primary == nullptr)
         return;
@@ -72,18 +80,21 @@ void OsMgr::onWindowSize(GLFWwindow* /*glfwWindow*/, int /*width*/, int /*height
     drawFrameNow();
 }
 
-void OsMgr::onFramebufferSize(GLFWwindow* /*glfwWindow*/, int /*width*/, int /*height*/)
+void OsMgr::onFramebufferSize(GLFWwindow* glfwWindow, int width, int height)
 {
     OsWindow* primary = instance()->primaryWindow;
+    if (primary != nullptr)
+        primary->makeContextCurrent();
+    GuiSystemMgr::instance()->onFramebufferSize(glfwWindow, width, height);
     if (primary == nullptr)
         return;
-    primary->makeContextCurrent();
     glfwSwapInterval(1);
     drawFrameNow();
 }
 
-void OsMgr::onContentScale(GLFWwindow* /*glfwWindow*/, float /*xScale*/, float /*yScale*/)
+void OsMgr::onContentScale(GLFWwindow* glfwWindow, float xScale, float yScale)
 {
+    GuiSystemMgr::instance()->onContentScale(glfwWindow, xScale, yScale);
 }
 
 void OsMgr::onClose(GLFWwindow* glfwWindow)
