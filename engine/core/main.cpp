@@ -20,6 +20,7 @@
 #include "RuntimeMgr.h"
 #include "ShutdownSignal.h"
 #include "platform/OsMgr.h"
+#include "platform/TrayMgr.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ bool runBeforeInitStage(int argc, char** argv)
 {
     return ArgParserMgr::instance()->checkArgs(argc, argv)
         && GuardMgr::instance()->before_init()
+        && TrayMgr::instance()->before_init()
         && ChannelMgr::instance()->before_init()
         && ConfigMgr::instance()->before_init()
         && OsMgr::instance()->before_init()
@@ -48,7 +50,8 @@ bool runInitStage()
         && DebugMgr::instance()->init()
         && ConfigMgr::instance()->init()
         && OsMgr::instance()->init()
-        && BaseApp::instance()->init();
+        && BaseApp::instance()->init()
+        && TrayMgr::instance()->init();
 }
 
 // The stage's result decides the running flag, whatever a manager set during the stage.
@@ -73,6 +76,7 @@ void runFrameLoop()
         OsMgr::instance()->processEvents(realtime);
         app->update(dt);
         app->render();
+        TrayMgr::instance()->update(dt);
         app->endFrame();
         if (ShutdownSignal::requested())
             app->setRunning(false);
@@ -86,6 +90,7 @@ void runShutdown()
     BaseApp::instance()->shutdown();
     OsMgr::instance()->shutdown();
     ChannelMgr::instance()->shutdown();
+    TrayMgr::instance()->shutdown();
     GuardMgr::instance()->shutdown();
 
     EngineLogger::instance()->info("[App] [main] Start post-shutdown...");

@@ -1,0 +1,166 @@
+#include "platform/TrayMgr.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <windows.h>
+
+#include "core/BaseApp.h"
+#include "core/EngineLogger.h"
+#include "platform/OsMgr.h"
+#include "platform/OsPlatform_win32.h"
+#include "platform/OsWindow.h"
+#include "scripting/LuaScriptMgr.h"
+
+namespace {
+
+// The maker's site; the application's configuration names its own pages.
+constexpr const char* kHomePage = "https://morrowpad.example/";
+constexpr WORD kTrayIconResource = 101;
+
+HICON loadTrayIcon()
+{
+    return LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTrayIconResource));
+}
+
+// A text of the configuration, or the fallback when the key is absent; a value of another type
+// is the JSON library's type error.
+std::string configText(const nlohmann::json& configuration, const char* key, const std::string& fallback)
+{
+    if (!configuration.is_object() || !configuration.contains(key))
+        return fallback;
+    return configuration.at(key).get<std::string>();
+}
+
+// Page addresses fall back to the home page when missing or empty.
+std::string pageAddress(const char* key)
+{
+    const nlohmann::json configuration = LuaScriptMgr::instance()->get_script_config();
+    if (configuration.is_object() && configuration.contains(key)) {
+        const nlohmann::json& value = configuration.at(key);
+        if (value.is_string() && !value.get<std::string>().empty())
+            return value.get<std::string>();
+    }
+    return kHomePage;
+}
+
+std::string currentVersionText(const nlohmann::json& configuration)
+{
+    std::string text = configText(configuration, "tray_cur_ver", "Current ver:");
+    const std::string version = configText(configuration, "version", "");
+    const std::string state = configText(configuration, "pub_state", "");
+    if (!version.empty())
+        text += version;
+    if (!state.empty())
+        text += " - " + state;
+    return text;
+}
+
+} // namespace
+
+bool TrayMgr::init()
+{
+    const nlohmann::json configuration = LuaScriptMgr::instance()->get_script_config();
+    tray.reset();
+    try {
+        tray = std::make_unique<Tray::Tray>("Morrowpad", loadTrayIcon());
+    } catch (const std::runtime_error& error) {
+        // A desktop without a notification area (or not yet one) still gets the program.
+        EngineLogger::instance()->warn("[TrayMgr] The tray is not available: {}", error.what());
+        return true;
+    }
+    bool startup = false;
+    if (configuration.is_object() && configuration.contains("startup"))
+        startup = configuration.at("startup").get<bool>();
+
+    tray->addEntry(Tray::Button(configText(configuration, "tray_show", "Show App"), [this] { showPrimaryWindow(); }));
+    startupToggle = tray->addEntry(Tray::Toggle(configText(configuration, "tray_startup", "Launch on startup"),
+                                                startup, [this](bool state) { onStartupToggled(state); }));
+    tray->addEntry(Tray::Separator());
+    tray->addEntry(Tray::Button(configText(configuration, "home_name", "Morrowpad"), [this] { openHomePage(); }));
+    tray->addEntry(Tray::Separator());
+    curVerLabel = tray->addEntry(Tray::Label(configText(configuration, "tray_cur_ver", "Current ver: Beta")));
+    checkUpdateButton = tray->addEntry(Tray::Button(
+        configText(configuration, "tray_check_update", "Checking for updates..."), [this] { openUpgradePage(); }));
+    tray->addEntry(Tray::Separator());
+    tray->addEntry(Tray::Button(configText(configuration, "tray_exit", "Exit"), [this] { requestExit(); }));
+
+    curVerLabel->setText(currentVersionText(configuration));
+    return true;
+}
+
+void TrayMgr::shutdown()
+{
+    if (tray)
+        tray->exit();
+}
+
+void TrayMgr::showPrimaryWindow()
+{
+    OsWindow* primary = OsMgr::instance()->getPrimaryWindow();
+    if (!primary)
+        return;
+    primary->moveToCenter();
+    primary->setVisible(true);
+}
+
+void TrayMgr::onStartupToggled(bool state)
+{
+    OsPlatform_base* platform = OsPlatform_win32::instance();
+    const bool changed = state ? platform->registerStartup() : platform->unregisterStartup();
+    // What the menu shows and the script stores is what the desktop will do, not the wish.
+    const bool actual = changed ? state : !state;
+    if (!changed && startupToggle)
+        startupToggle->setToggled(actual);
+
+    sol::protected_function setStartup = LuaScriptMgr::instance()->get_lua_func("set_startup");
+    if (setStartup.valid())
+        setStartup(actual);
+    else
+        EngineLogger::instance()->debug("[ClientScriptMgr] cannot find lua set_startup");
+}
+
+void TrayMgr::openHomePage()
+{
+    OsPlatform_win32::instance()->openUrl(pageAddress("home_url"));
+}
+
+void TrayMgr::openUpgradePage()
+{
+    OsPlatform_win32::instance()->openUrl(pageAddress("upgrade_url"));
+}
+
+void TrayMgr::requestExit()
+{
+    BaseApp::instance()->setRunning(false);
+}
+
+void TrayMgr::tryUpdateVersionInfo(const nlohmann::json& info)
+{
+    versionInfo = info;
+    EngineLogger::instance()->info("tryUpdateVersionInfo");
+    const std::string prefix = configText(LuaScriptMgr::instance()->get_script_config(), "tray_latest_ver", "Latest ver:");
+    if (!checkUpdateButton)
+        return;
+
+    std::string latest;
+    if (versionInfo.is_object() && versionInfo.contains("latest"))
+        latest = versionInfo.at("latest").get<std::string>();
+    if (!latest.empty()) {
+        checkUpdateButton->setDisabled(false);
+        checkUpdateButton->setText(prefix + latest);
+        return;
+    }
+
+    LuaScriptMgr::instance()->get_latest_info(versionInfo);
+    if (!versionInfo.is_object() || !versionInfo.contains("latest")) {
+        checkUpdateButton->setDisabled(true);
+        return;
+    }
+    std::string text = prefix + versionInfo.at("latest").get<std::string>();
+    if (versionInfo.contains("pub_state") && versionInfo.at("pub_state").is_string()
+        && !versionInfo.at("pub_state").get<std::string>().empty())
+        text += " - " + versionInfo.at("pub_state").get<std::string>();
+    checkUpdateButton->setDisabled(false);
+    checkUpdateButton->setText(text);
+}

@@ -1,0 +1,137 @@
+// The tray as the desktop's notification area shows it: the menu read over D-Bus, and what its
+// entries do when clicked there.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "../../unit/scripting/ScriptHostFixture.h"
+#include "../compat/tray/TrayHost.h"
+#include "TempDir.h"
+#include "core/BaseApp.h"
+#include "platform/TrayMgr.h"
+
+namespace {
+
+using testsupport::MenuItem;
+
+// Runs first, before the process has a bus with a notification area.
+TEST(TrayMgrWithoutHost, TheProgramGoesOnWithoutATray)
+{
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("NO_AT_BRIDGE", "1", 1);
+    EXPECT_TRUE(TrayMgr::instance()->init());
+    TrayMgr::instance()->tryUpdateVersionInfo({{"latest", "v1"}});
+    TrayMgr::instance()->shutdown();
+}
+
+class TrayMgrTest : public scripttest::ScriptHostFixture {
+protected:
+    // One bus for the process: the program's connection to it lives as long as the process.
+    static void SetUpTestSuite()
+    {
+        ScriptHostFixture::SetUpTestSuite();
+        setenv("NO_AT_BRIDGE", "1", 1);
+        host = new traytest::TrayHost;
+    }
+
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        ASSERT_TRUE(TrayMgr::instance()->init());
+        std::tie(busName, itemPath) = host->waitForItem("Morrowpad");
+        menuPath = traytest::servedWhile([this] { return host->client().itemMenuPath(busName, itemPath); }).value_or("");
+        script("calls = {} App.set_startup = function(state) table.insert(calls, state) end");
+    }
+
+    void TearDown() override { TrayMgr::instance()->shutdown(); }
+
+    std::vector<MenuItem> menu()
+    {
+        return traytest::servedWhile([this] { return host->client().menuLayout(busName, menuPath); })
+            .value_or(std::vector<MenuItem>{});
+    }
+
+    void click(int id)
+    {
+        ASSERT_TRUE(traytest::servedWhile([this, id] { return host->client().menuClick(busName, menuPath, id); }));
+        traytest::servedWhile([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return 0;
+        });
+    }
+
+    std::filesystem::path autostartEntry() const { return config / "autostart" / "Morrowpad.desktop"; }
+
+    testsupport::TempDir config;
+    static inline traytest::TrayHost* host = nullptr;
+    std::string busName, itemPath, menuPath;
+};
+
+TEST_F(TrayMgrTest, NineEntriesWithTheirDefaultTexts)
+{
+    const auto items = menu();
+    ASSERT_EQ(items.size(), 9u);
+    const char* labels[] = {"Show App", "Launch on startup", "", "Morrowpad", "", "Current ver:",
+                            "Checking for updates...", "", "Exit"};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i].label, labels[i]);
+        EXPECT_EQ(items[i].type, labels[i][0] ? "" : "separator");
+    }
+    EXPECT_EQ(items[1].toggleType, "checkmark");
+    EXPECT_EQ(items[1].toggleState, 0);
+}
+
+TEST_F(TrayMgrTest, LaunchOnStartupWritesThenRemovesTheEntryAndTellsTheScript)
+{
+    const int toggle = menu().at(1).id;
+    click(toggle);
+    EXPECT_TRUE(std::filesystem::exists(autostartEntry()));
+    EXPECT_EQ(menu().at(1).toggleState, 1);
+    click(toggle);
+    EXPECT_FALSE(std::filesystem::exists(autostartEntry()));
+    EXPECT_EQ(menu().at(1).toggleState, 0);
+    EXPECT_EQ(value<int>("#calls"), 2);
+    EXPECT_TRUE(value<bool>("calls[1]"));
+    EXPECT_FALSE(value<bool>("calls[2]"));
+}
+
+// A change the desktop did not take is shown and stored as what it is.
+TEST_F(TrayMgrTest, FailedLaunchOnStartupKeepsTheRealState)
+{
+    config.write("autostart", "a file where the directory should be");
+    click(menu().at(1).id);
+    EXPECT_EQ(menu().at(1).toggleState, 0);
+    EXPECT_EQ(value<int>("#calls"), 1);
+    EXPECT_FALSE(value<bool>("calls[1]"));
+}
+
+TEST_F(TrayMgrTest, ExitStopsTheFrameLoop)
+{
+    BaseApp::instance()->setRunning(true);
+    click(menu().at(8).id);
+    EXPECT_FALSE(BaseApp::instance()->isRunning());
+}
+
+TEST_F(TrayMgrTest, VersionInformationSetsTheUpdateEntry)
+{
+    TrayMgr::instance()->tryUpdateVersionInfo({{"latest", "v0.6.0"}});
+    EXPECT_EQ(menu().at(6).label, "Latest ver:v0.6.0");
+    EXPECT_TRUE(menu().at(6).enabled);
+
+    script("App.get_latest_info = function() return nil end");
+    TrayMgr::instance()->tryUpdateVersionInfo(nlohmann::json::object());
+    EXPECT_FALSE(menu().at(6).enabled);
+    EXPECT_EQ(menu().at(6).label, "Latest ver:v0.6.0");
+
+    script("App.get_latest_info = function() return { latest = 'v0.7.0', pub_state = 'beta' } end");
+    TrayMgr::instance()->tryUpdateVersionInfo(nlohmann::json::object());
+    EXPECT_EQ(menu().at(6).label, "Latest ver:v0.7.0 - beta");
+    EXPECT_TRUE(menu().at(6).enabled);
+}
+
+} // namespace
