@@ -61,6 +61,16 @@ public:
 
     std::string output() { return child->output(); }
     bool waitFor(const std::string& text) { return child->waitForOutput(text, 10s); }
+    // Waits for text to appear in the output after its first `from` characters.
+    bool waitForAfter(const std::string& text, std::size_t from)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (output().find(text, from) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
 
     testsupport::TempDir dir;
     std::unique_ptr<testsupport::ChildProcess> child;
@@ -125,6 +135,50 @@ TEST_F(GuiInputTest, ADragStartedOnAChildReachesTheCaptureListenersWithPointerPo
         at = output.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << output;
     }
+}
+
+TEST_F(GuiInputTest, CtrlWithTheKeypadScalesDpWithinItsBoundsAndTheKeysGoNoFurther)
+{
+    // "scaled" is 40dp wide: a click at x reaches it only while 40dp is wider than x pixels.
+    auto hits = [&](int x) {
+        const std::string line = "[event] click scaled self=true phase=2 at " + std::to_string(x) + ",10";
+        const std::size_t before = program.output().size();
+        program.moveTo(x, 10);
+        xdotool({"click", "1"});
+        program.moveTo(5, 10);
+        xdotool({"click", "1"});
+        // The second click always hits: once it is logged, the first one had its chance.
+        EXPECT_TRUE(program.waitForAfter("at 5,10 document=true", before)) << program.output();
+        return program.output().find(line, before) != std::string::npos;
+    };
+    EXPECT_TRUE(hits(35));
+    EXPECT_FALSE(hits(45));
+    program.key("ctrl+KP_Add");
+    EXPECT_TRUE(hits(45));
+    for (int i = 0; i < 8; ++i)
+        program.key("ctrl+KP_Add");
+    EXPECT_TRUE(hits(99));
+    EXPECT_FALSE(hits(101));
+    // The main keyboard's minus is no shortcut.
+    program.key("ctrl+minus");
+    EXPECT_TRUE(hits(99));
+    for (int i = 0; i < 12; ++i)
+        program.key("ctrl+KP_Subtract");
+    EXPECT_TRUE(hits(19));
+    EXPECT_FALSE(hits(21));
+    // The shortcuts never reached the document; the unknown minus key did.
+    const std::string output = program.output();
+    EXPECT_EQ(output.find("[key] 63"), std::string::npos);
+    EXPECT_EQ(output.find("[key] 65"), std::string::npos);
+    EXPECT_NE(output.find("[key] 0"), std::string::npos) << output;
+}
+
+TEST_F(GuiInputTest, F8WithoutUiDebugIsConsumed)
+{
+    program.key("F8");
+    program.key("a");
+    ASSERT_TRUE(program.waitFor("[key] 12")) << program.output();
+    EXPECT_EQ(program.output().find("[key] 114"), std::string::npos);
 }
 
 TEST_F(GuiInputTest, CtrlRReloadsTheStyleSheetsOfRmlDocumentsOnly)
