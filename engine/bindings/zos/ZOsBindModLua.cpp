@@ -1,5 +1,8 @@
 #include "ZOsBindModLua.h"
 
+#include "OsBindEvent.h"
+#include "OsBindHotkey.h"
+#include "OsBindInput.h"
 #include "OsBindSystem.h"
 #include "core/EngineLogger.h"
 
@@ -15,6 +18,9 @@ void ZOsBindModLua::init_lua_module(sol::state_view* state)
     sol::table zos = state->create_table();
     state->globals().set("zos", zos);
     zos.set("version", moduleVersion);
+    os_bind_input(*state, zos);
+    os_bind_event(*state, zos);
     os_bind_system(*state, zos);
+    os_bind_hotkey(*state, zos);
     EngineLogger::instance()->info("[ZOS] init zos lua module successfully!");
 }
