@@ -7,6 +7,7 @@
 #include "core/BaseApp.h"
 #include "core/EngineLogger.h"
 #include "gui/GuiSystemMgr.h"
+#include "scripting/ClientScriptMgr.h"
 
 void OsMgr::installCallbacks(GLFWwindow* glfwWindow)
 {
@@ -34,17 +35,22 @@ void OsMgr::drawFrameNow()
 
 void OsMgr::onKey(GLFWwindow* glfwWindow, int key, int scancode, int action, int mods)
 {
+    ClientScriptMgr::instance()->on_key_event(instance()->findWindowByGlfw(glfwWindow), key, scancode, action, mods);
     GuiSystemMgr::instance()->onKey(glfwWindow, key, scancode, action, mods);
 }
 
 void OsMgr::onChar(GLFWwindow* glfwWindow, unsigned codepoint)
 {
+    ClientScriptMgr::instance()->on_char_event(instance()->findWindowByGlfw(glfwWindow), codepoint);
     GuiSystemMgr::instance()->onChar(glfwWindow, codepoint);
 }
 
 void OsMgr::onFocus(GLFWwindow* glfwWindow, int focused)
 {
     OsWindow* window = instance()->findWindowByGlfw(glfwWindow);
+    // The script may handle the focus change itself.
+    if (ClientScriptMgr::instance()->on_window_focus_event(window, focused != 0))
+        return;
     if (window != nullptr && !focused && window->canHide() && window->getHideWhenNoFocus())
         window->setVisible(false);
 }
@@ -71,6 +77,7 @@ void OsMgr::onScroll(GLFWwindow* glfwWindow, double xOffset, double yOffset)
 
 void OsMgr::onWindowSize(GLFWwindow* glfwWindow, int width, int height)
 {
+    ClientScriptMgr::instance()->on_window_size_event(instance()->findWindowByGlfw(glfwWindow), width, height);
     GuiSystemMgr::instance()->onFramebufferSize(glfwWindow, width, height);
     OsWindow* primary = instance()->primaryWindow;
     if (primary == nullptr)
@@ -85,6 +92,7 @@ void OsMgr::onFramebufferSize(GLFWwindow* glfwWindow, int width, int height)
     OsWindow* primary = instance()->primaryWindow;
     if (primary != nullptr)
         primary->makeContextCurrent();
+    ClientScriptMgr::instance()->on_window_size_event(instance()->findWindowByGlfw(glfwWindow), width, height);
     GuiSystemMgr::instance()->onFramebufferSize(glfwWindow, width, height);
     if (primary == nullptr)
         return;
@@ -101,6 +109,8 @@ void OsMgr::onClose(GLFWwindow* glfwWindow)
 {
     EngineLogger::instance()->debug("WindowCloseCallback");
     OsMgr* manager = instance();
-    if (OsWindow* window = manager->findWindowByGlfw(glfwWindow))
+    OsWindow* window = manager->findWindowByGlfw(glfwWindow);
+    ClientScriptMgr::instance()->on_window_close_event(window);
+    if (window != nullptr)
         manager->pendingDestroy.push_back(window);
 }

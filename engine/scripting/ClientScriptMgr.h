@@ -1,0 +1,17 @@
+#pragma once
+// Window and key events of engine windows to the optional functions of the script's entry
+// module, looked up anew at every event. Failures of the script functions are dropped.
+#include "core/Singleton.h"
+
+class OsWindow;
+
+class ClientScriptMgr : public Singleton<ClientScriptMgr> {
+public:
+    // The window is not passed on to the script.
+    bool on_key_event(OsWindow* window, int key, int scancode, int action, int mods);
+    bool on_char_event(OsWindow* window, unsigned codepoint);
+    bool on_window_size_event(OsWindow* window, int width, int height);
+    bool on_window_close_event(OsWindow* window);
+    // True when the script handled the focus change itself.
+    bool on_window_focus_event(OsWindow* window, bool focused);
+};
