@@ -1,6 +1,8 @@
 #include "ZOsBindModLua.h"
 
+#include "OsBindClipboard.h"
 #include "OsBindSystem.h"
+#include "OsBindWindow.h"
 #include "core/EngineLogger.h"
 
 namespace {
@@ -15,6 +17,8 @@ void ZOsBindModLua::init_lua_module(sol::state_view* state)
     sol::table zos = state->create_table();
     state->globals().set("zos", zos);
     zos.set("version", moduleVersion);
+    os_bind_window(*state, zos);
     os_bind_system(*state, zos);
+    os_bind_clipboard(*state, zos);
     EngineLogger::instance()->info("[ZOS] init zos lua module successfully!");
 }
