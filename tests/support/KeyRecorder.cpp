@@ -36,12 +36,15 @@ std::string fromHex(const std::string& hex)
 
 // Polls until count() reaches count; false on time-out or when the client has gone.
 template <typename Count>
-bool waitUntil(ChildProcess& process, Count count, std::size_t wanted, std::chrono::milliseconds timeout)
+bool waitUntil(ChildProcess& process, Count count, std::size_t wanted, std::chrono::milliseconds timeout,
+               const std::function<void()>& pump = {})
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (count() < wanted) {
         if (std::chrono::steady_clock::now() >= deadline || !process.running())
             return false;
+        if (pump)
+            pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
@@ -82,9 +85,10 @@ bool KeyRecorder::waitForKeys(std::size_t count, std::chrono::milliseconds timeo
     return waitUntil(process_, [this] { return keys().size(); }, count, timeout);
 }
 
-bool KeyRecorder::waitForPastes(const std::string& selection, std::size_t count, std::chrono::milliseconds timeout)
+bool KeyRecorder::waitForPastes(const std::string& selection, std::size_t count, std::chrono::milliseconds timeout,
+                                const std::function<void()>& pump)
 {
-    return waitUntil(process_, [this, &selection] { return pastes(selection).size(); }, count, timeout);
+    return waitUntil(process_, [this, &selection] { return pastes(selection).size(); }, count, timeout, pump);
 }
 
 void KeyRecorder::clear()

@@ -3,6 +3,7 @@
 // reports every key it receives as "press <keysym>" / "release <keysym>", and pastes on
 // Shift+Insert by asking for CLIPBOARD and PRIMARY.
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -34,9 +35,11 @@ public:
     // The texts that each Shift+Insert brought from a selection ("CLIPBOARD" or "PRIMARY"), in
     // order; a selection without an owner gives no entry.
     std::vector<std::string> pastes(const std::string& selection);
-    // Waits until at least count pastes of the selection arrived; false on time-out.
+    // Waits until at least count pastes of the selection arrived; false on time-out. pump runs
+    // while it waits: a test whose own process owns the selection must answer from there.
     bool waitForPastes(const std::string& selection, std::size_t count,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                       const std::function<void()>& pump = {});
     // Forgets the keys and pastes received so far.
     void clear();
 

@@ -8,6 +8,7 @@
 #include <uiohook.h>
 
 #include "core/EngineLogger.h"
+#include "platform/OsMgr.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ void os_bind_system(sol::state_view& state, sol::table& zos)
     hook_set_logger_proc(&logKeyEventMessage);
     sol::table system = state.create_table();
     zos.set("system", system);
+    system.set_function("get_mouse_position_global", [] { return OsMgr::instance()->getMousePositionGlobal(); });
+    system.set_function("get_primary_monitor_size", [] { return OsMgr::instance()->getPrimaryMonitorSize(); });
     system.set_function("timenow", &timenow);
     system.set_function("post_paste_event", &postPasteEvent);
     system.set_function("timezone", [] { return Poco::Timezone::name(); });

@@ -1,9 +1,11 @@
 #include "ZOsBindModLua.h"
 
+#include "OsBindClipboard.h"
 #include "OsBindEvent.h"
 #include "OsBindHotkey.h"
 #include "OsBindInput.h"
 #include "OsBindSystem.h"
+#include "OsBindWindow.h"
 #include "core/EngineLogger.h"
 
 namespace {
@@ -20,7 +22,9 @@ void ZOsBindModLua::init_lua_module(sol::state_view* state)
     zos.set("version", moduleVersion);
     os_bind_input(*state, zos);
     os_bind_event(*state, zos);
+    os_bind_window(*state, zos);
     os_bind_system(*state, zos);
     os_bind_hotkey(*state, zos);
+    os_bind_clipboard(*state, zos);
     EngineLogger::instance()->info("[ZOS] init zos lua module successfully!");
 }

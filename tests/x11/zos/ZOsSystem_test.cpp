@@ -1,16 +1,61 @@
-// zos.system as scripts meet it: the clock, the time zone and the paste keystroke.
+// zos.system and zos.clipboard as scripts meet them: the pointer and the monitor, the clock, the
+// time zone, OS identification, URL opening, the clipboard's text and the paste keystroke that
+// brings it into the focused program.
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <thread>
 
 #include <gmock/gmock.h>
+#include <windows.h>
 
+#include "ChildProcess.h"
 #include "KeyRecorder.h"
+#include "TempDir.h"
+#include "Xclip.h"
 #include "ZOsTestState.h"
+#include "platform/OsMgr.h"
 
 namespace {
 
 using zostest::ZOsTest;
+
+class ZOsDesktopQueryTest : public ZOsTest {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(OsMgr::instance()->before_init()); }
+};
+
+// Serves our selections while the other program reads them.
+void serveSelections()
+{
+    MSG msg;
+    PeekMessageW(&msg, reinterpret_cast<HWND>(-1), WM_NULL, WM_NULL, PM_NOREMOVE);
+}
+
+TEST_F(ZOsDesktopQueryTest, PointerAndMonitorAsTheDesktopHasThem)
+{
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "mousemove", "123", "45"}), 0);
+    EXPECT_EQ(run<std::string>("return table.concat({zos.system.get_mouse_position_global()}, ',')"), "123,45");
+    EXPECT_EQ(run<std::string>("return table.concat({zos.system.get_primary_monitor_size()}, ',')"), "1920,1080");
+}
+
+TEST_F(ZOsTest, ClipboardTextRoundTripsThroughTheSystemClipboard)
+{
+    const std::string text = "h\xC3\xA9llo \xE2\x9C\x93 two\nlines";
+    run("zos.clipboard.set_clip_text('" + std::string("h\\195\\169llo \\226\\156\\147 two\\nlines") + "')");
+    EXPECT_TRUE(run<bool>("return zos.clipboard.has_text()"));
+    EXPECT_FALSE(run<bool>("return zos.clipboard.has_image()"));
+    EXPECT_EQ(run<std::string>("return zos.clipboard.get_clip_text()"), text);
+    EXPECT_EQ(testsupport::pasteWithXclip("clipboard", "", serveSelections), text);
+
+    ASSERT_TRUE(testsupport::copyWithXclip("from another program"));
+    EXPECT_EQ(run<std::string>("return zos.clipboard.get_clip_text()"), "from another program");
+    ASSERT_TRUE(testsupport::copyWithXclip("not text", "clipboard", "image/png"));
+    EXPECT_TRUE(run<bool>("return zos.clipboard.has_image()"));
+    EXPECT_FALSE(run<bool>("return zos.clipboard.has_text()"));
+}
 
 TEST_F(ZOsTest, ModuleRootCarriesItsVersion)
 {
@@ -37,13 +82,19 @@ TEST_F(ZOsTest, TimezoneNamesTheZoneInForce)
     EXPECT_EQ(run<std::string>("return zos.system.timezone()"), "MPT");
 }
 
-TEST_F(ZOsTest, PasteEventTypesShiftInsertIntoTheFocusedProgram)
+TEST_F(ZOsTest, PasteEventBringsTheClipboardTextIntoTheFocusedProgram)
 {
     testsupport::KeyRecorder recorder;
+    run("zos.clipboard.set_clip_text('chosen entry \\226\\156\\147')");
     EXPECT_EQ(run<int>("return select('#', zos.system.post_paste_event())"), 0);
     ASSERT_TRUE(recorder.waitForKeys(4));
     EXPECT_THAT(recorder.keys(),
                 ::testing::ElementsAre("press Shift_L", "press Insert", "release Insert", "release Shift_L"));
+    // Editors paste CLIPBOARD on Shift+Insert, terminals PRIMARY: both hold the text.
+    ASSERT_TRUE(recorder.waitForPastes("CLIPBOARD", 1, std::chrono::seconds(10), serveSelections));
+    ASSERT_TRUE(recorder.waitForPastes("PRIMARY", 1, std::chrono::seconds(10), serveSelections));
+    EXPECT_THAT(recorder.pastes("CLIPBOARD"), ::testing::ElementsAre("chosen entry \xE2\x9C\x93"));
+    EXPECT_THAT(recorder.pastes("PRIMARY"), ::testing::ElementsAre("chosen entry \xE2\x9C\x93"));
 }
 
 } // namespace

@@ -135,11 +135,10 @@ struct binding {
     {
         if constexpr (member) {
             using owner = std::remove_const_t<typename traits::owner>;
-            if (lua_isnoneornil(L, first))
-                throw error(nil_self_message);
+            // A method called with '.' gets its first argument as self, whatever that is.
             check_failure why;
-            if (!stack::getter<owner>::check(L, first, why))
-                throw_argument_error(L, first, first, why, signature());
+            if (lua_isnoneornil(L, first) || !stack::getter<owner>::check(L, first, why))
+                throw error(nil_self_message);
             owner& self = stack::getter<owner>::get(L, first);
             auto on_self = [&](auto&&... a) -> decltype(auto) { return (self.*f)(std::forward<decltype(a)>(a)...); };
             return invoke_and_push(L, first + 1, report_offset, on_self);

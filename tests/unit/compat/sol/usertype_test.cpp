@@ -142,6 +142,9 @@ TEST_F(UsertypeTest, MisuseRaisesTheBindingErrors)
         {"local p = m.Pair.new(1, 2) return p.sum()",
          "sol: received nil for 'self' argument (use ':' for accessing member functions, make sure member variables are "
          "preceeded by the actual object with '.' syntax)"},
+        {"local p = m.Pair.new(1, 2) return p.sum(true)",
+         "sol: received nil for 'self' argument (use ':' for accessing member functions, make sure member variables are "
+         "preceeded by the actual object with '.' syntax)"},
         {"for k in pairs(m.Pair.new(1, 2)) do end",
          "sol: cannot call '__pairs/pairs' on type 'Pair': it is not recognized as a container"},
         {"for k in pairs(m.Pair) do end",

@@ -1,5 +1,6 @@
 #pragma once
-// A Lua state with the zos module, as the script host makes it, for tests of its tables.
+// A Lua state with the zos module, as the script host makes it, for tests of its tables (the
+// test links the engine).
 #include <string>
 
 #include <gtest/gtest.h>
