@@ -12,6 +12,7 @@
 #include "core/ConfigMgr.h"
 #include "core/EmbedResMgr.h"
 #include "core/EngineLogger.h"
+#include "services/NetworkRequestMgr_Lua.h"
 #include "services/ZDbBindModLua.h"
 #include "services/ZNetBindModLua.h"
 
@@ -190,6 +191,7 @@ bool LuaScriptMgr::on_keyboard_hook(int key, int action)
 
 void LuaScriptMgr::pumpResponses()
 {
+    NetworkRequestMgr_Lua::instance()->pumpResponses();
 }
 
 bool LuaScriptMgr::loadBindings()
