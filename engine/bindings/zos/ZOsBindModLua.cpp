@@ -4,6 +4,7 @@
 #include "OsBindEvent.h"
 #include "OsBindHotkey.h"
 #include "OsBindInput.h"
+#include "OsBindPlatform.h"
 #include "OsBindSystem.h"
 #include "OsBindWindow.h"
 #include "core/EngineLogger.h"
@@ -23,6 +24,7 @@ void ZOsBindModLua::init_lua_module(sol::state_view* state)
     os_bind_input(*state, zos);
     os_bind_event(*state, zos);
     os_bind_window(*state, zos);
+    os_bind_platform(*state, zos);
     os_bind_system(*state, zos);
     os_bind_hotkey(*state, zos);
     os_bind_clipboard(*state, zos);
