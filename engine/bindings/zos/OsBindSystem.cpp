@@ -9,6 +9,7 @@
 
 #include "core/EngineLogger.h"
 #include "platform/OsMgr.h"
+#include "platform/OsPlatform_win32.h"
 
 namespace {
 
@@ -54,7 +55,11 @@ void os_bind_system(sol::state_view& state, sol::table& zos)
     zos.set("system", system);
     system.set_function("get_mouse_position_global", [] { return OsMgr::instance()->getMousePositionGlobal(); });
     system.set_function("get_primary_monitor_size", [] { return OsMgr::instance()->getPrimaryMonitorSize(); });
+    system.set_function("record_prev_focus_window", [] { OsPlatform_win32::instance()->recordPrevFocusWindow(); });
+    system.set_function("restore_prev_focus_window", [] { OsPlatform_win32::instance()->restorePrevFocusWindow(); });
     system.set_function("timenow", &timenow);
     system.set_function("post_paste_event", &postPasteEvent);
     system.set_function("timezone", [] { return Poco::Timezone::name(); });
+    system.set_function("get_os_info", [] { return OsPlatform_win32::instance()->getOsInfo(); });
+    system.set_function("open_url", [](const std::string& url) { OsPlatform_win32::instance()->openUrl(url); });
 }

@@ -21,6 +21,9 @@ TEST_F(ZOsTest, MisusesRaiseTheBindingLayersErrors)
     const Misuse cases[] = {
         {"zos.clipboard.set_clip_text(42)", {"stack index 1, expected string, received number", "(bad argument into '"}},
         {"zos.clipboard.set_clip_text()", {"stack index 1, expected string, received no value"}},
+        {"zos.system.open_url(42)", {"stack index 1, expected string, received number", "(bad argument into '"}},
+        {"zos.platform.show_sys_toast(nil)", {"stack index 1, expected anything, received nil"}},
+        {"zos.platform.show_sys_toast()", {"stack index 1, expected anything, received no value"}},
         {"zos.window.create_window({title = 't'})",
          {"stack index 1, expected userdata, received table: value is not a valid userdata"}},
         {"zos.window.create_window(zos.window.OsWindowDesc)",
@@ -65,14 +68,26 @@ TEST_F(ZOsTest, DescriptionsStartWithTheirDefaultsAndStoreWhatTheyAreGiven)
     EXPECT_FALSE(run<bool>("return zos.window.OsWindowDesc.new() == zos.window.OsWindowDesc.new()"));
 }
 
+// The names in a table, sorted and joined.
+std::string namesOf(const std::string& table)
+{
+    return "local names = {} for name in pairs(" + table +
+           ") do names[#names + 1] = name end table.sort(names) return table.concat(names, ',')";
+}
+
 TEST_F(ZOsTest, EveryTableOfTheModuleIsThere)
 {
-    EXPECT_EQ(run<std::string>("local kinds = {} for _, name in ipairs({'window', 'system', 'clipboard'}) do "
-                               "kinds[#kinds + 1] = type(zos[name]) end return table.concat(kinds, ',')"),
-              "table,table,table");
-    EXPECT_EQ(run<std::string>("local names = {} for name in pairs(zos.window) do names[#names + 1] = name end "
-                               "table.sort(names) return table.concat(names, ',')"),
+    EXPECT_EQ(run<std::string>("return type(zos.version) .. ' ' .. zos.version"), "string 0.1.0");
+    EXPECT_EQ(run<std::string>(namesOf("zos")), "clipboard,event,hotkey,input,platform,system,version,window");
+    EXPECT_EQ(run<std::string>(namesOf("zos.window")),
               "OsWindow,OsWindowDesc,create_window,destroy_window,get_primary_window");
+    EXPECT_EQ(run<std::string>(namesOf("zos.platform")),
+              "disable_hooks,enable_hooks,get_caret_pos_info,get_system_language,get_taskbar_height,"
+              "register_raw_input,request_admin_permission,show_sys_toast,unregister_raw_input");
+    EXPECT_EQ(run<std::string>(namesOf("zos.system")),
+              "get_mouse_position_global,get_os_info,get_primary_monitor_size,open_url,post_paste_event,"
+              "record_prev_focus_window,restore_prev_focus_window,timenow,timezone");
+    EXPECT_EQ(run<std::string>(namesOf("zos.clipboard")), "get_clip_text,has_image,has_text,set_clip_text");
 }
 
 } // namespace
