@@ -21,6 +21,7 @@
 #include "ShutdownSignal.h"
 #include "platform/OsMgr.h"
 #include "platform/TrayMgr.h"
+#include "render/RendererServerMgr.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ bool runBeforeInitStage(int argc, char** argv)
         && ChannelMgr::instance()->before_init()
         && ConfigMgr::instance()->before_init()
         && OsMgr::instance()->before_init()
+        && RendererServerMgr::instance()->before_init()
         && BaseApp::instance()->before_init();
 }
 
@@ -50,6 +52,7 @@ bool runInitStage()
         && DebugMgr::instance()->init()
         && ConfigMgr::instance()->init()
         && OsMgr::instance()->init()
+        && RendererServerMgr::instance()->init()
         && BaseApp::instance()->init()
         && TrayMgr::instance()->init();
 }
@@ -75,7 +78,9 @@ void runFrameLoop()
         const bool realtime = app->shouldRunRealtime();
         OsMgr::instance()->processEvents(realtime);
         app->update(dt);
+        RendererServerMgr::instance()->beginFrame();
         app->render();
+        RendererServerMgr::instance()->endFrame();
         TrayMgr::instance()->update(dt);
         app->endFrame();
         if (ShutdownSignal::requested())
@@ -88,6 +93,7 @@ void runShutdown()
 {
     EngineLogger::instance()->info("[App] [main] Start shutdown...");
     BaseApp::instance()->shutdown();
+    RendererServerMgr::instance()->shutdown();
     OsMgr::instance()->shutdown();
     ChannelMgr::instance()->shutdown();
     TrayMgr::instance()->shutdown();
@@ -95,6 +101,7 @@ void runShutdown()
 
     EngineLogger::instance()->info("[App] [main] Start post-shutdown...");
     BaseApp::instance()->post_shutdown();
+    RendererServerMgr::instance()->post_shutdown();
     OsMgr::instance()->post_shutdown();
     ChannelMgr::instance()->post_shutdown();
     EngineLogger::instance()->info("[App] [main] All resources shutdown successfully!");

@@ -7,6 +7,7 @@
 #include "core/BaseApp.h"
 #include "core/EngineLogger.h"
 #include "gui/GuiSystemMgr.h"
+#include "render/RendererServerMgr.h"
 #include "scripting/ClientScriptMgr.h"
 
 void OsMgr::installCallbacks(GLFWwindow* glfwWindow)
@@ -30,7 +31,9 @@ void OsMgr::drawFrameNow()
         return;
     BaseApp* app = BaseApp::instance();
     app->update(0.0f);
+    RendererServerMgr::instance()->beginFrame();
     app->render();
+    RendererServerMgr::instance()->endFrame();
 }
 
 void OsMgr::onKey(GLFWwindow* glfwWindow, int key, int scancode, int action, int mods)
