@@ -1,5 +1,6 @@
-// zos.window where a window manager has the last word: the window's stacking, frame, taskbar
-// button and minimising as the X properties show them.
+// zos.window and zos.system's focus record where a window manager has the last word: the
+// window's stacking, frame, taskbar button and minimising as the X properties show them, and the
+// focus going back to the program the user was typing in.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -7,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include "KeyRecorder.h"
 #include "ZOsTestState.h"
 #include "platform/OsMgr.h"
 #include "platform/OsWindow.h"
@@ -147,6 +149,33 @@ TEST_F(ZOsDesktopTest, FocusFalseMinimisesTheWindow)
         return !state.empty() && state[0] == IconicState;
     }));
     EXPECT_TRUE(w->isIconified());
+    run("zos.window.destroy_window(w)");
+}
+
+TEST_F(ZOsDesktopTest, FocusGoesBackToTheProgramRecordedBefore)
+{
+    testsupport::KeyRecorder typingIn;
+    const auto activeWindow = [] {
+        const std::vector<long> active = property(DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+        return active.empty() ? 0L : active.front();
+    };
+    ASSERT_TRUE(eventually([&] { return activeWindow() == static_cast<long>(typingIn.window()); }));
+    OsWindow* w = window(std::string(shown) + "w = zos.window.create_window(d)");
+
+    // Nothing recorded yet: restoring leaves the focus where it is.
+    run("w.focus = true");
+    ASSERT_TRUE(eventually([&] { return activeWindow() == static_cast<long>(xwindowOf(w)); }));
+    EXPECT_EQ(run<int>("return select('#', zos.system.restore_prev_focus_window())"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(activeWindow(), static_cast<long>(xwindowOf(w)));
+
+    run("w.visible = false");
+    ASSERT_TRUE(eventually([&] { return activeWindow() == static_cast<long>(typingIn.window()); }));
+    EXPECT_EQ(run<int>("return select('#', zos.system.record_prev_focus_window())"), 0);
+    run("w:show() w.focus = true");
+    ASSERT_TRUE(eventually([&] { return activeWindow() == static_cast<long>(xwindowOf(w)); }));
+    run("zos.system.restore_prev_focus_window()");
+    EXPECT_TRUE(eventually([&] { return activeWindow() == static_cast<long>(typingIn.window()); }));
     run("zos.window.destroy_window(w)");
 }
 

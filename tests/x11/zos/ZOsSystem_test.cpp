@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <windows.h>
@@ -77,9 +78,41 @@ TEST_F(ZOsTest, TimenowIsTheSystemClockInSecondsWithAFraction)
 
 TEST_F(ZOsTest, TimezoneNamesTheZoneInForce)
 {
-    setenv("TZ", "MPT-5", 1);
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved ? saved : "";
+    // Standard time only; then a zone whose daylight saving lasts the whole year.
+    const std::pair<const char*, const char*> zones[] = {{"MPT-5", "MPT"}, {"AAA+5BBB,J1/0,J365/25", "BBB"}};
+    for (const auto& [zone, name] : zones) {
+        setenv("TZ", zone, 1);
+        tzset();
+        EXPECT_EQ(run<std::string>("return zos.system.timezone()"), name) << zone;
+    }
+    if (saved)
+        setenv("TZ", previous.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
-    EXPECT_EQ(run<std::string>("return zos.system.timezone()"), "MPT");
+}
+
+TEST_F(ZOsTest, OsInfoNamesTheSystemAndItsVersion)
+{
+    EXPECT_THAT(run<std::string>("return zos.system.get_os_info()"), ::testing::MatchesRegex("Linux [0-9]+\\.[0-9]+"));
+}
+
+TEST_F(ZOsTest, OpenUrlHandsTheAddressToTheDesktopsOpenerAsOneArgument)
+{
+    testsupport::TempDir bin;
+    bin.write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1);
+    // Shell syntax in the address stays text: no shell sees it.
+    EXPECT_EQ(run<int>("return select('#', zos.system.open_url('https://example.org/a b?q=1&r=$(touch x);y'))"), 0);
+    setenv("PATH", path.c_str(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(bin / "xdg-open.args") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(testsupport::readFile(bin / "xdg-open.args"), "1\nhttps://example.org/a b?q=1&r=$(touch x);y\n");
 }
 
 TEST_F(ZOsTest, PasteEventBringsTheClipboardTextIntoTheFocusedProgram)
