@@ -14,6 +14,7 @@
 
 #include "ChildProcess.h"
 #include "KeyRecorder.h"
+#include "SelectionOwner.h"
 #include "TempDir.h"
 #include "Xclip.h"
 #include "ZOsTestState.h"
@@ -56,6 +57,15 @@ TEST_F(ZOsTest, ClipboardTextRoundTripsThroughTheSystemClipboard)
     ASSERT_TRUE(testsupport::copyWithXclip("not text", "clipboard", "image/png"));
     EXPECT_TRUE(run<bool>("return zos.clipboard.has_image()"));
     EXPECT_FALSE(run<bool>("return zos.clipboard.has_text()"));
+}
+
+TEST_F(ZOsTest, AProgramHoldingTheClipboardEndsTheScriptFunctionWithALuaError)
+{
+    testsupport::SilentSelectionOwner hung;
+    EXPECT_EQ(run<std::string>("local ok, message = pcall(zos.clipboard.get_clip_text) "
+                               "return tostring(ok) .. ' ' .. tostring(message)"),
+              "false Cannot lock clipboard");
+    EXPECT_EQ(errorOf("zos.clipboard.set_clip_text('blocked') error('went on')"), "Cannot lock clipboard");
 }
 
 TEST_F(ZOsTest, ModuleRootCarriesItsVersion)
