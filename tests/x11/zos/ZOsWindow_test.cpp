@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -172,6 +173,29 @@ TEST_F(ZOsWindowTest, MovesAndSizesWithTheContentScale)
     EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize);
     EXPECT_EQ(hints.min_width, 100);
     EXPECT_EQ(hints.min_height, 100);
+    run("zos.window.destroy_window(w)");
+}
+
+TEST_F(ZOsWindowTest, MisusedWindowsRaiseTheBindingLayersErrors)
+{
+    window(std::string(placed) + "w = zos.window.create_window(d)");
+    // The window counts as stack index 1: a method's first argument is 2, an assigned value 3.
+    const std::pair<const char*, const char*> cases[] = {
+        {"w.width = 250.5", "stack index 3, expected number, received number: not a numeric type or numeric string"},
+        {"w.height = '250'", "stack index 3, expected number, received string: not a numeric type"},
+        {"w.title = 5", "stack index 3, expected string, received number"},
+        {"w.visible = 1", "stack index 3, expected boolean, received number"},
+        {"w:set_topmost(nil)", "stack index 2, expected boolean, received nil"},
+        {"w:set_enable_title_min_max_menu(true, true)", "stack index 4, expected boolean, received no value"},
+        {"w:set_position('10', 20)", "stack index 2, expected number, received string"},
+        {"w:set_size_limit(1, 2, 3)", "stack index 5, expected number, received no value"},
+        {"w.focusOnShow = false", "sol: cannot set (new_index) into this object: no defined new_index operation"},
+        {"w:set_size(300, 200, 1)", "sol: no matching function call takes this number of arguments"},
+        {"w.set_visible(true)", "sol: received nil for 'self' argument"},
+    };
+    for (const auto& [code, fragment] : cases)
+        EXPECT_THAT(errorOf(code), ::testing::HasSubstr(fragment)) << code;
+    EXPECT_EQ(run<std::string>("return tostring(w.focusOnShow) .. ' ' .. w.title .. ' ' .. w.width"), "nil placed 300");
     run("zos.window.destroy_window(w)");
 }
 
