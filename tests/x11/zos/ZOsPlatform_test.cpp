@@ -1,15 +1,17 @@
 // zos.platform as scripts meet it on a desktop with a window manager: the user's language from
-// the locale variables, no caret on X11, the taskbar height that a bottom panel reserves, and
-// the functions that answer nothing.
+// the locale variables, no caret on X11, the taskbar height that a bottom panel reserves,
+// elevation through the desktop's helper, and the switches that answer nothing.
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include "FakeProgram.h"
 #include "ZOsTestState.h"
 
 // X11's macros (None, Bool) would break the test framework's headers: included last.
@@ -95,12 +97,22 @@ TEST_F(ZOsTest, NoCaretIsFoundSoScriptsFallBackToThePointer)
     EXPECT_EQ(run<std::string>("return table.concat({zos.platform.get_caret_pos_info()}, ',')"), "-1,-1,0,0");
 }
 
-TEST_F(ZOsTest, SwitchesAndTheElevationRequestAnswerWhatTheirTableSays)
+TEST_F(ZOsTest, HookAndRawInputSwitchesAnswerNothing)
 {
     for (const char* name : {"enable_hooks", "disable_hooks", "register_raw_input", "unregister_raw_input"})
         EXPECT_EQ(run<int>(std::string("return select('#', zos.platform.") + name + "())"), 0) << name;
-    // No elevated restart exists here.
-    EXPECT_FALSE(run<bool>("return zos.platform.request_admin_permission()"));
+}
+
+TEST_F(ZOsTest, ElevationRestartsTheProgramThroughTheDesktopsHelper)
+{
+    {
+        const testsupport::TempDir nothing;
+        const testsupport::PathOverride noHelper(nothing.path().string());
+        EXPECT_FALSE(run<bool>("return zos.platform.request_admin_permission()"));
+    }
+    const testsupport::FakeProgram helper("pkexec");
+    EXPECT_TRUE(run<bool>("return zos.platform.request_admin_permission()"));
+    EXPECT_EQ(helper.waitForArguments(), "1\n" + std::filesystem::read_symlink("/proc/self/exe").string() + "\n");
 }
 
 class ZOsTaskbarTest : public ZOsTest {

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "ChildProcess.h"
+#include "FakeProgram.h"
 #include "KeyRecorder.h"
 #include "SelectionOwner.h"
 #include "TempDir.h"
@@ -111,18 +112,10 @@ TEST_F(ZOsTest, OsInfoNamesTheSystemAndItsVersion)
 
 TEST_F(ZOsTest, OpenUrlHandsTheAddressToTheDesktopsOpenerAsOneArgument)
 {
-    testsupport::TempDir bin;
-    bin.write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n");
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-    const std::string path = std::getenv("PATH");
-    setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1);
+    const testsupport::FakeProgram opener("xdg-open");
     // Shell syntax in the address stays text: no shell sees it.
     EXPECT_EQ(run<int>("return select('#', zos.system.open_url('https://example.org/a b?q=1&r=$(touch x);y'))"), 0);
-    setenv("PATH", path.c_str(), 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(bin / "xdg-open.args") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(testsupport::readFile(bin / "xdg-open.args"), "1\nhttps://example.org/a b?q=1&r=$(touch x);y\n");
+    EXPECT_EQ(opener.waitForArguments(), "1\nhttps://example.org/a b?q=1&r=$(touch x);y\n");
 }
 
 TEST_F(ZOsTest, PasteEventBringsTheClipboardTextIntoTheFocusedProgram)
