@@ -1,8 +1,12 @@
 #include "ZornBindModLua.h"
 
+#include <optional>
+
+#include "LuaJsonBridge.h"
 #include "core/BaseApp.h"
 #include "core/ConfigMgr.h"
 #include "core/EngineLogger.h"
+#include "platform/TrayMgr.h"
 
 namespace {
 
@@ -37,5 +41,9 @@ void ZornBindModLua::zorn_bind_app(sol::table& zorn)
         BaseApp::instance()->setKeepRealtime(keep);
         BaseApp::instance()->wakeUp();
         EngineLogger::instance()->debug("set_keep_realtime: {}", keep ? "true" : "false");
+    });
+    // No argument or nil hands the tray null, which makes it ask the script's get_latest_info.
+    app.set_function("update_tray_version_info", [](std::optional<sol::table> info) {
+        TrayMgr::instance()->tryUpdateVersionInfo(info ? luaToJson(*info) : nlohmann::json());
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The global zorn: the application's running and realtime flags and the engine's version.
+// The global zorn: the application's running and realtime flags, the engine's version, and new
+// version information for the tray.
 #include "ZornBindMod.h"
 #include "core/Singleton.h"
 

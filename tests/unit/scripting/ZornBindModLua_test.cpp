@@ -1,5 +1,5 @@
-// The zorn module as scripts use it: versions, the running and keep-realtime flags, and the
-// argument checks of its setters.
+// The zorn module as scripts use it: versions, the running and keep-realtime flags, version
+// information for the tray, and the argument checks of its functions.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -75,6 +75,31 @@ TEST_F(ZornBindModLuaTest, SettersTakeBooleansOnlyAndChangeNothingOtherwise)
     }
     EXPECT_TRUE(BaseApp::instance()->isRunning());
     EXPECT_FALSE(BaseApp::instance()->isKeepRealtime());
+}
+
+// Without a tray on screen the information is only kept; what the tray shows is its own test.
+TEST_F(ZornBindModLuaTest, TrayVersionInfoTakesATableOrNothing)
+{
+    for (const char* call : {"zorn.app.update_tray_version_info()", "zorn.app.update_tray_version_info(nil)",
+                             "zorn.app.update_tray_version_info({})",
+                             "zorn.app.update_tray_version_info({latest = 'v2'}, 'ignored')"}) {
+        EXPECT_EQ(run<int>(std::string("return select('#', ") + call + ")"), 0) << call;
+    }
+    struct Case {
+        const char* argument;
+        const char* received;
+    };
+    const Case cases[] = {{"1", "number"}, {"'v2'", "string"}, {"true", "boolean"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(run<std::string>(std::string("local ok, e = pcall(zorn.app.update_tray_version_info, ") + c.argument +
+                                   ") return e"),
+                  std::string("stack index 1, expected table, received ") + c.received +
+                      ": value is not a table or a userdata that can behave like one "
+                      "(bad argument into 'void(std::optional<sol::table>)')")
+            << c.argument;
+    }
+    EXPECT_EQ(run<std::string>("local ok, e = pcall(zorn.app.update_tray_version_info, {[2] = 'x'}) return e"),
+              "luaToJson: a table key must be a string, received number");
 }
 
 } // namespace

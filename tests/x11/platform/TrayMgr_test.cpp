@@ -134,4 +134,20 @@ TEST_F(TrayMgrTest, VersionInformationSetsTheUpdateEntry)
     EXPECT_TRUE(menu().at(6).enabled);
 }
 
+// The way the application's updater hands the tray its findings.
+TEST_F(TrayMgrTest, ScriptsUpdateTheVersionEntryThroughZorn)
+{
+    script("zorn.app.update_tray_version_info({ latest = 'v0.8.0' })");
+    EXPECT_EQ(menu().at(6).label, "Latest ver:v0.8.0");
+
+    // No information, or an empty table (which converts to null): the tray asks the script.
+    script("asked = 0 App.get_latest_info = function() asked = asked + 1 return { latest = 'v0.9.' .. asked } end");
+    for (const char* call : {"zorn.app.update_tray_version_info()", "zorn.app.update_tray_version_info({})"}) {
+        SCOPED_TRACE(call);
+        script(call);
+        EXPECT_EQ(menu().at(6).label, "Latest ver:v0.9." + std::to_string(value<int>("asked")));
+    }
+    EXPECT_EQ(value<int>("asked"), 2);
+}
+
 } // namespace
