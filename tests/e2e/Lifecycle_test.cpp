@@ -149,4 +149,44 @@ TEST(Lifecycle, PauseWithoutATerminalDoesNotWait)
     EXPECT_EQ(run.output.find("Press Enter"), std::string::npos);
 }
 
+// A start-up that fails in "BeforeInit" skips "Init" and the frame loop, reports both stages,
+// shuts everything down and still ends with 0, without being told to stop.
+TEST(Lifecycle, FailedBeforeInitReportsBothStagesAndStillQuitsWithZero)
+{
+    struct Case {
+        const char* entry;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"nowhere.lua", "[error] [Script] cannot find entry script to init gui!\n            Entry: nowhere.lua\r\n"},
+        {"failing.lua", "[error] [Script] Call before_init failed, sol::error::what() is:\nno configuration today"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        testsupport::TempDir dir;
+        dir.write("config/config.toml", std::string("[script]\nentry = \"") + c.entry + "\"\n");
+        dir.write("failing.lua", "local function none() end\n"
+                                 "return { load_config = function() error('no configuration today', 0) end,\n"
+                                 "  init = none, update = none, shutdown = none, on_keyboard_hook = none }\n");
+        testsupport::ChildOptions options;
+        options.captureOutput = true;
+        options.workingDir = dir.path().string();
+        testsupport::ChildProcess child({"/bin/sh", "-c", "exec \"$0\" </dev/null", program.string()}, options);
+        const auto status = child.wait(30s);
+        if (!status)
+            child.stop();
+        ASSERT_TRUE(status) << "the program did not end by itself:\n" << child.output();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << child.output();
+        std::vector<std::string> lines = {
+            c.cause,
+            "[error] [ScriptingMgr] [before_init] failed!\r\n",
+            "[error] [CheckStage] Check stage BeforeInit failed. Status: false.\r\n",
+            "[error] [CheckStage] Check stage Init failed. Status: false.\r\n",
+        };
+        lines.insert(lines.end(), shutdownLines.begin(), shutdownLines.end());
+        expectLinesInOrder(child.output(), lines);
+        EXPECT_EQ(child.output().find("[ScriptingMgr] [init]"), std::string::npos) << child.output();
+    }
+}
+
 } // namespace
