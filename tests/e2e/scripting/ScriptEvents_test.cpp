@@ -1,5 +1,5 @@
-// Events reach the script's functions in the running program as a user makes them: the global
-// hotkey pressed anywhere, keys typed into the program's window.
+// Events reach the script's functions in the running program as a user makes them: text copied
+// in another program, the global hotkey pressed anywhere, keys typed into the program's window.
 #include <chrono>
 #include <string>
 
@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "TempDir.h"
+#include "Xclip.h"
 
 namespace {
 
@@ -21,13 +22,17 @@ testsupport::ChildOptions programOptions(const testsupport::TempDir& dir)
     return options;
 }
 
-TEST(ScriptEvents, TheHotkeyReachesTheScript)
+TEST(ScriptEvents, ClipboardChangesAndTheHotkeyReachTheScript)
 {
     testsupport::TempDir dir;
     dir.write("config/config.toml", "[script]\nentry = \"script/entries/events.lua\"\n");
     testsupport::ChildProcess program({SCRIPT_HOST_PROGRAM}, programOptions(dir));
     ASSERT_TRUE(program.waitForOutput("registered handler_0 and handler_1 for hotkey 2364697736", 30s))
         << program.output();
+
+    // fn(self, event): the listener the script registered, then its own copy of the event.
+    ASSERT_TRUE(testsupport::copyWithXclip("copied elsewhere"));
+    EXPECT_TRUE(program.waitForOutput("clipboard event type 12, self panel, id nil", 10s)) << program.output();
 
     EXPECT_EQ(testsupport::runCommand({"xdotool", "key", "super+grave"}), 0);
     EXPECT_TRUE(program.waitForOutput("hotkey event type 11, id 2364697736, self panel", 10s)) << program.output();
