@@ -61,6 +61,7 @@ TEST(ScriptEvents, KeysTypedIntoTheWindowReachTheScript)
     EXPECT_NE(press, std::string::npos) << output;
     EXPECT_NE(character, std::string::npos) << output;
     EXPECT_LT(press, character) << output;
+    EXPECT_NE(output.find("focus event true window ScriptEventsWindow primary true"), std::string::npos) << output;
     program.stop();
 }
 
