@@ -109,6 +109,20 @@ TEST(ScriptHost, AnEntryThatIsNotEmbeddedIsReadFromTheDisk)
     });
 }
 
+TEST(ScriptHost, AConfigurationWithoutAJsonFormIsRefusedAndTheStartGoesOn)
+{
+    testsupport::TempDir dir;
+    useEntry(dir, "script/entries/unconvertible_config.lua");
+    const std::string output = runProgram(dir);
+    expectInOrder(output, {
+        "[error] [LuaScriptMgr] script config refused: luaToJson: a table key must be a string, received number\r\n",
+        "[info] [LuaScriptMgr] script config: null\r\n",
+        "[info] [ScriptingMgr] [before_init] successfully!\r\n",
+        "init ran",
+        "[info] [ScriptingMgr] [init] successfully!\r\n",
+    });
+}
+
 TEST(ScriptHost, StartUpFailuresFailTheStageAndStillShutDown)
 {
     struct Case {
