@@ -10,56 +10,39 @@ namespace {
 constexpr std::size_t chunkSize = 1 << 20;
 constexpr unsigned indentStep = 4;
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(std::string_view text)
+// Length of the strict UTF-8 sequence at p (no overlong forms, no surrogates, nothing above
+// U+10FFFF), or 0 when the bytes there are not one.
+std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        // Eight ASCII bytes at a time: most clipboard text is ASCII.
-        if (end - p >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int follow = 0;
-        std::uint32_t codePoint = 0;
-        std::uint32_t minimum = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-            codePoint = lead & 0x1F;
-            minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            follow = 2;
-            codePoint = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            codePoint = lead & 0x07;
-            minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p <= follow)
-            return false;
-        for (int i = 1; i <= follow; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (p[i] & 0x3F);
-        }
-        if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        p += follow + 1;
+    const unsigned char lead = *p;
+    std::size_t follow = 0;
+    std::uint32_t codePoint = 0;
+    std::uint32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        follow = 1;
+        codePoint = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        follow = 2;
+        codePoint = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        follow = 3;
+        codePoint = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
     }
-    return true;
+    if (static_cast<std::size_t>(end - p) <= follow)
+        return 0;
+    for (std::size_t i = 1; i <= follow; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        codePoint = (codePoint << 6) | (p[i] & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0;
+    return follow + 1;
 }
 
 constexpr std::uint64_t eachByte(unsigned char byte)
@@ -67,14 +50,14 @@ constexpr std::uint64_t eachByte(unsigned char byte)
     return 0x0101010101010101ULL * byte;
 }
 
-// Whether any of the eight bytes is a control character, '"' or '\\' (bytes of multi-byte
-// characters never are).
-bool anyNeedsEscape(std::uint64_t word)
+// Whether any of the eight bytes is not plain ASCII that stands as it is: a control character,
+// '"', '\\' or a byte of a multi-byte character.
+bool anyNeedsAttention(std::uint64_t word)
 {
     constexpr std::uint64_t high = eachByte(0x80);
     const auto hasZero = [](std::uint64_t v) { return (v - eachByte(0x01)) & ~v & high; };
     const std::uint64_t below0x20 = (word - eachByte(0x20)) & ~word & high;
-    return (below0x20 | hasZero(word ^ eachByte('"')) | hasZero(word ^ eachByte('\\'))) != 0;
+    return ((word & high) | below0x20 | hasZero(word ^ eachByte('"')) | hasZero(word ^ eachByte('\\'))) != 0;
 }
 
 // The escape JSON requires for byte c, or empty when c stands as it is.
@@ -105,6 +88,46 @@ std::string_view escapeOf(unsigned char c, char (&scratch)[7])
     scratch[4] = hex[c >> 4];
     scratch[5] = hex[c & 0x0F];
     return {scratch, 6};
+}
+
+// Appends text as a JSON string in one pass: plain runs copied, what JSON requires escaped,
+// multi-byte characters checked. False, with out partly written, at the first byte that is not
+// valid UTF-8.
+bool appendQuoted(std::string_view text, std::string& out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    const auto* run = p;
+    char scratch[7];
+    out.push_back('"');
+    while (p < end) {
+        // Eight bytes at a time while nothing needs a look: most clipboard text is plain ASCII.
+        if (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            if (!anyNeedsAttention(word)) {
+                p += 8;
+                continue;
+            }
+        }
+        if (*p >= 0x80) {
+            const std::size_t length = utf8SequenceLength(p, end);
+            if (length == 0)
+                return false;
+            p += length;
+            continue;
+        }
+        const std::string_view escape = escapeOf(*p, scratch);
+        if (!escape.empty()) {
+            out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+            out.append(escape);
+            run = p + 1;
+        }
+        ++p;
+    }
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(end - run));
+    out.push_back('"');
+    return true;
 }
 
 } // namespace
@@ -173,32 +196,22 @@ void JsonFileWriter::writeValue(const nlohmann::json& value, unsigned indent)
 
 void JsonFileWriter::writeString(const std::string& text)
 {
-    // The library decides how invalid bytes are replaced; such strings are rare.
-    if (!isValidUtf8(text)) {
-        put(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    // A string whose longest escaped form fits goes straight into the buffer; a longer one
+    // (rare) through a string of its own.
+    const std::size_t longest = text.size() * 6 + 2;
+    if (longest <= chunkSize) {
+        if (buffer_.size() + longest > chunkSize)
+            flush();
+        const std::size_t mark = buffer_.size();
+        if (appendQuoted(text, buffer_))
+            return;
+        buffer_.resize(mark);
+    } else if (std::string quoted; appendQuoted(text, quoted)) {
+        put(quoted);
         return;
     }
-    put('"');
-    char scratch[7];
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.size() - i >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + i, 8);
-            if (!anyNeedsEscape(word)) {
-                i += 7;
-                continue;
-            }
-        }
-        const std::string_view escape = escapeOf(static_cast<unsigned char>(text[i]), scratch);
-        if (escape.empty())
-            continue;
-        put(std::string_view(text).substr(start, i - start));
-        put(escape);
-        start = i + 1;
-    }
-    put(std::string_view(text).substr(start));
-    put('"');
+    // Not UTF-8: the library decides how invalid bytes are replaced; such strings are rare.
+    put(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void JsonFileWriter::writeFloat(double number)

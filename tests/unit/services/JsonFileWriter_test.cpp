@@ -55,6 +55,7 @@ TEST(JsonFileWriterTest, LargeValuesArriveInChunksAndWhole)
         history["history"][std::to_string(i)] = {{"text", std::string(700, 'a' + i % 26) + "\n\xE2\x9C\xA8\""},
                                                  {"ts", 1.7e9 + i * 0.25}};
     history["huge"] = std::string(3 << 20, 'z');
+    history["huge and broken"] = std::string(200000, 'y') + "\xFF\"";
     size_t chunks = 0;
     EXPECT_EQ(writerDump(history, &chunks), libraryDump(history));
     EXPECT_GT(chunks, 3u);
