@@ -9,6 +9,7 @@
 #include "HttpTestServer.h"
 #include "ServicesTestSupport.h"
 #include "core/ConfigMgr.h"
+#include "services/NetworkRequestMgr_Lua.h"
 
 using nlohmann::json;
 using testsupport::HttpTestServer;
@@ -92,6 +93,22 @@ TEST_F(HttpClientMgrTest, PostAsyncReturnsAtOnceAndLogsTheAnswerFromAWorkerWitho
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->query, query.substr(1));
     EXPECT_EQ(seen->body, "{\"client_id\":\"c\"}");
+}
+
+// A server that never answers: each request form gives up at its limit with no answer, which a
+// script request receives as status 0 with data "{}".
+TEST_F(HttpClientMgrTest, TransfersEndAtTheirTimeLimit)
+{
+    const TransferLimits limits{std::chrono::milliseconds(300), std::chrono::milliseconds(500)};
+    const std::vector<cpr::Response> responses = {
+        HttpClientMgr::performGet(server.url("/hang?get"), limits),
+        HttpClientMgr::performJsonPost(server.url("/hang?post"), "{}", HttpClientMgr::jsonHeader(), limits),
+    };
+    for (const auto& response : responses) {
+        EXPECT_EQ(response.status_code, 0);
+        EXPECT_EQ(response.error.code, cpr::ErrorCode::OPERATION_TIMEDOUT) << response.error.message;
+        EXPECT_EQ(buildResponseJson(response), json({{"status", 0}, {"data", "{}"}}));
+    }
 }
 
 TEST_F(HttpClientMgrTest, SampleGetIsTheSameWhateverTheArgumentAndReadsItsSettings)
