@@ -96,6 +96,16 @@ TEST_F(ZOsHotkeyTest, ARefusedSecondRegistrationLeavesTheFirstWorking)
                                "  tostring(zos.hotkey.unregister_hotkey(again, first))"),
               "true false");
     EXPECT_TRUE(pressGives("ctrl+alt+k", ""));
+
+    // An id that the script wrote names the registration and comes with each press.
+    run<std::string>("renamed = zos.hotkey.Hotkey.new(5, 70) renamed.id = 7\n"
+                     "third = zos.hotkey.register_hotkey(renamed, {}, function(_, event)\n"
+                     "  calls = calls .. event.id .. ' ' end)\n"
+                     "return third");
+    EXPECT_TRUE(pressGives("ctrl+alt+k", "7 "));
+    EXPECT_EQ(run<std::string>("return tostring(zos.hotkey.unregister_hotkey(zos.hotkey.Hotkey.new(5, 70), third)) ..\n"
+                               "  ' ' .. tostring(zos.hotkey.unregister_hotkey(renamed, third))"),
+              "false true");
 }
 
 TEST_F(ZOsHotkeyTest, WithdrawingWithAnUnknownIdKeepsTheHandlerAndAnotherHotkeysIdIsRefused)
