@@ -146,22 +146,24 @@ TEST_F(EventTableTest, ARaisingHandlerLogsNothingAndTheNextOneStillRuns)
     run<int>("zos.event.unregister_event(12, bad) zos.event.unregister_event(12, good) return 0");
 }
 
-TEST_F(EventTableTest, HandlersMayUnregisterThemselvesAndOthersWhileTheyRun)
+TEST_F(EventTableTest, HandlersMayChangeTheRegistrationsWhileTheyRun)
 {
     run<int>("calls = ''\n"
              "first = zos.event.register_event(12, {}, function()\n"
              "  calls = calls .. 'first '\n"
              "  zos.event.unregister_event(12, first)\n"
              "  zos.event.unregister_event(12, third)\n"
+             "  fourth = zos.event.register_event(12, {}, function() calls = calls .. 'fourth ' end)\n"
              "  collectgarbage()\n"
              "end)\n"
              "second = zos.event.register_event(12, {}, function() calls = calls .. 'second ' end)\n"
              "third = zos.event.register_event(12, {}, function() calls = calls .. 'third ' end)\n"
              "return 0");
+    // A handler added during a dispatch gets the next event, not the current one.
     dispatchClipboard();
     dispatchClipboard();
-    EXPECT_EQ(run<std::string>("return calls"), "first second second ");
-    run<int>("zos.event.unregister_event(12, second) return 0");
+    EXPECT_EQ(run<std::string>("return calls"), "first second second fourth ");
+    run<int>("zos.event.unregister_event(12, second) zos.event.unregister_event(12, fourth) return 0");
 }
 
 TEST_F(EventTableTest, EventCopiesConvertWhatScriptsWrite)
