@@ -95,9 +95,11 @@ TEST(ScriptHost, AnEntryThatIsNotEmbeddedIsReadFromTheDisk)
 {
     testsupport::TempDir dir;
     useEntry(dir, "main.lua");
+    // init stops the program, but the stage's result decides: the frame loop still runs.
     dir.write("main.lua", "print('disk entry ran')\n"
                           "local stop = function() zorn.app.set_running(false) end\n"
-                          "return { load_config = function() return {} end, init = stop, update = stop,\n"
+                          "return { load_config = function() return {} end, init = stop,\n"
+                          "  update = function() print('a frame ran') stop() end,\n"
                           "  shutdown = function() end, on_keyboard_hook = function() return false end }\n");
     const std::string output = runProgram(dir);
     expectInOrder(output, {
@@ -106,6 +108,8 @@ TEST(ScriptHost, AnEntryThatIsNotEmbeddedIsReadFromTheDisk)
         "[info] [Script] loaded entry file: main.lua\r\n",
         "[info] [LuaScriptMgr] script config: null\r\n",
         "[info] [ScriptingMgr] [init] successfully!\r\n",
+        "a frame ran",
+        "[info] [App] [main] Start shutdown...\r\n",
     });
 }
 
