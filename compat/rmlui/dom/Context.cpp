@@ -5,6 +5,7 @@
 #include "RmlUi/Core/ElementDocument.h"
 #include "core/CoreState.h"
 #include "debugger/DebuggerOverlay.h"
+#include "dom/ElementState.h"
 #include "dom/RmlLoader.h"
 #include "input/ContextInput.h"
 #include "render/Painter.h"
@@ -58,6 +59,7 @@ ElementDocument* Context::LoadDocumentFromMemory(const String& rml, const String
     document->SetProperty("visibility", "hidden");
     document->SetDocumentContext(this);
     documents_.push_back(document);
+    NoteGeometryChange();
     document->DispatchEvent(EventId::Load, {});
     document->UpdateDocument();
     return document.get();
@@ -72,6 +74,7 @@ void Context::UnloadDocument(ElementDocument* document)
     // Out of the list first, so that an "unload" listener unloading it again does nothing.
     unloaded_documents_.push_back(std::move(*found));
     documents_.erase(found);
+    NoteGeometryChange();
     document->DispatchEvent(EventId::Unload, {});
     document->SetDocumentContext(nullptr);
 }

@@ -72,7 +72,20 @@ void WriteRml(const Element& element, String& out)
     out += "</" + element.GetTagName() + ">";
 }
 
+// Starts above the generation of an element whose bounds were never found.
+std::uint64_t geometry_generation = 1;
+
 } // namespace
+
+std::uint64_t GeometryGeneration()
+{
+    return geometry_generation;
+}
+
+void NoteGeometryChange()
+{
+    ++geometry_generation;
+}
 
 Element::Element(const String& tag) : tag_(tag), state_(std::make_unique<ElementState>()) {}
 

@@ -47,6 +47,11 @@ struct TextFragment {
     float width = 0.0f;
 };
 
+// Counts the changes that can move what lies under a point: layout, scrolling, visibility and
+// the set of documents. While it stands still, the hover chain needs no new hit test.
+std::uint64_t GeometryGeneration();
+void NoteGeometryChange();
+
 struct ElementState {
     PropertyList inline_properties;
     // In the order they were added.
@@ -54,6 +59,9 @@ struct ElementState {
 
     bool style_dirty = true;
     bool child_style_dirty = true;
+    // Some element of the subtree, this one included, is clipped by fewer ancestors than it
+    // sits in (clip: none or a number): an ancestor's clip cannot rule the subtree out.
+    bool clip_escapes = false;
     // Shared between elements whose computed values are equal (copies of one template).
     std::shared_ptr<const ComputedValues> style;
 
@@ -76,6 +84,12 @@ struct ElementState {
     // Text elements: the laid-out lines, and the font face they were measured with.
     std::vector<TextFragment> fragments;
     std::uintptr_t font_face = 0;
+
+    // What the element and its descendants may draw on or be hit in, from its border-box
+    // origin; valid while the geometry generation is the one it was found in.
+    Vector2f bounds_min;
+    Vector2f bounds_max;
+    std::uint64_t bounds_generation = 0;
 
     bool geometry_dirty = true;
     // Made the first time the element is drawn; most elements of a long list never are.
@@ -104,6 +118,13 @@ struct ElementState {
     {
         const Vector2f client = GetClientSize();
         return scroll_size.x > client.x + 0.5f || scroll_size.y > client.y + 0.5f;
+    }
+    // Whether the children are cut to the client area.
+    bool ClipsChildren() const
+    {
+        const ComputedValues& values = Computed();
+        const bool hides_overflow = values.overflow_x != Overflow::Visible || values.overflow_y != Overflow::Visible;
+        return (hides_overflow && Overflows()) || values.clip_type == ComputedValues::ClipType::Always;
     }
 };
 

@@ -279,7 +279,8 @@ bool ContextInput::ProcessMouseLeave()
 
 void ContextInput::RefreshHover()
 {
-    if (mouse_active_)
+    // Hit testing walks every document: skip it when nothing under the pointer can have moved.
+    if (mouse_active_ && !(hover_known_ && hover_generation_ == GeometryGeneration() && hover_position_ == mouse_position_))
         UpdateHoverChain(key_modifier_state_);
 }
 
@@ -293,7 +294,10 @@ void ContextInput::UpdateHoverChain(int key_modifier_state)
         const Vector2f point{float(mouse_position_.x), float(mouse_position_.y)};
         for (Element* element = context_.GetElementAtPoint(point); element; element = element->GetParentNode())
             chain.push_back(Hold(element));
+        hover_generation_ = GeometryGeneration();
+        hover_position_ = mouse_position_;
     }
+    hover_known_ = mouse_active_;
     const std::vector<ElementPtr> old_chain = std::exchange(hover_chain_, chain);
     const Dictionary parameters = MouseParameters(key_modifier_state);
     for (const ElementPtr& element : old_chain) {

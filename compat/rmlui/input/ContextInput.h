@@ -1,6 +1,7 @@
 #pragma once
 // A context's input state and the rules that turn raw input into events: the hover chain,
 // the pressed element, click and double click, dragging, the focus, the wheel and the cursor.
+#include <cstdint>
 #include <vector>
 
 #include "RmlUi/Core/Element.h"
@@ -48,8 +49,12 @@ private:
     bool mouse_active_ = false;
     int key_modifier_state_ = 0;
 
-    // The hovered element first, then its ancestors.
+    // The hovered element first, then its ancestors; and the geometry generation and pointer
+    // position it was found with.
     std::vector<ElementPtr> hover_chain_;
+    std::uint64_t hover_generation_ = 0;
+    Vector2i hover_position_;
+    bool hover_known_ = false;
     ElementPtr focus_;
     // Pressed with the left button, and the elements that took :active then.
     ElementPtr active_;

@@ -138,6 +138,7 @@ void SetScrollPosition(Element& element, Vector2f position)
         return;
     state.scroll_offset = position;
     PlaceSlider(element);
+    NoteGeometryChange();
 }
 
 } // namespace Rml

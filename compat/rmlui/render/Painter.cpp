@@ -27,6 +27,11 @@ struct Rect {
         return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
     }
     bool Contains(Vector2f point) const { return point.x >= left && point.x < right && point.y >= top && point.y < bottom; }
+    Rect Union(const Rect& other) const
+    {
+        return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right), std::max(bottom, other.bottom)};
+    }
+    Rect Offset(Vector2f by) const { return {left + by.x, top + by.y, right + by.x, bottom + by.y}; }
 };
 
 // The clip in force: the intersection of the client areas of the clipping ancestors, each
@@ -79,9 +84,7 @@ const ClipChain* OwnClip(const ComputedValues& values, const ClipChain* inherite
 // overflow and its content does overflow.
 std::optional<ClipChain> ChildClip(const ElementState& state, Vector2f origin, const ClipChain* own)
 {
-    const ComputedValues& values = state.Computed();
-    const bool hides_overflow = values.overflow_x != Overflow::Visible || values.overflow_y != Overflow::Visible;
-    if (!(hides_overflow && state.Overflows()) && values.clip_type != ComputedValues::ClipType::Always)
+    if (!state.ClipsChildren())
         return std::nullopt;
     const Vector2f client_origin = origin + state.box.GetPosition(BoxArea::Padding);
     const Vector2f client_size = state.GetClientSize();
@@ -104,6 +107,32 @@ Vector2f ChildParentOrigin(const Element& element, int index, Vector2f origin)
     return index < element.GetNumChildren() ? origin - element.GetState().scroll_offset : origin;
 }
 
+// The area the element and its descendants may draw on or be hit in, from its border-box
+// origin; found once per geometry generation, so that a frame or a hit test passes over the
+// subtrees away from the point or the view without entering them.
+Rect SubtreeBounds(Element& element)
+{
+    ElementState& state = element.GetState();
+    if (state.bounds_generation == GeometryGeneration())
+        return {state.bounds_min.x, state.bounds_min.y, state.bounds_max.x, state.bounds_max.y};
+    Rect bounds{0.0f, 0.0f, 0.0f, 0.0f};
+    if (IsShown(state)) {
+        bounds = BorderRect(state, {}).Union(DrawnRect(state, {}));
+        // Clipped children stay within the client area, inside the border box.
+        if (!state.ClipsChildren() || state.clip_escapes)
+            for (int i = 0; i < NumPaintedChildren(element); ++i) {
+                Element& child = *element.GetChild(i);
+                const Rect child_bounds = SubtreeBounds(child);
+                if (child_bounds.right > child_bounds.left || child_bounds.bottom > child_bounds.top)
+                    bounds = bounds.Union(child_bounds.Offset(ChildParentOrigin(element, i, {}) + child.GetState().offset));
+            }
+    }
+    state.bounds_min = {bounds.left, bounds.top};
+    state.bounds_max = {bounds.right, bounds.bottom};
+    state.bounds_generation = GeometryGeneration();
+    return bounds;
+}
+
 class Painter {
 public:
     Painter(RenderInterface& render_interface, Vector2i viewport)
@@ -124,9 +153,11 @@ public:
         const Vector2f origin = parent_origin + state.offset;
         const ClipChain* clip = OwnClip(state.Computed(), inherited);
 
-        // Only what can be seen is built and drawn; children are visited regardless, since
-        // they may lie outside this element's box.
+        // Only what can be seen is built and drawn.
         const Rect visible = clip ? clip->rect.Intersect(viewport_) : viewport_;
+        // A descendant that escapes the clip can still show anywhere in the viewport.
+        if (!(state.clip_escapes ? viewport_ : visible).Overlaps(SubtreeBounds(element).Offset(origin)))
+            return;
         if (visible.Overlaps(DrawnRect(state, origin))) {
             if (state.geometry_dirty)
                 BuildGeometry(element);
@@ -186,10 +217,14 @@ private:
 Element* HitTest(Element& element, Vector2f parent_origin, const ClipChain* inherited, Vector2f point, const Element* ignore)
 {
     const ElementState& state = element.GetState();
-    if (!IsShown(state) || &element == ignore || dynamic_cast<ElementText*>(&element))
+    if (!IsShown(state) || &element == ignore)
+        return nullptr;
+    const ClipChain* clip = OwnClip(state.Computed(), inherited);
+    if (clip && !state.clip_escapes && !clip->rect.Contains(point))
         return nullptr;
     const Vector2f origin = parent_origin + state.offset;
-    const ClipChain* clip = OwnClip(state.Computed(), inherited);
+    if (!SubtreeBounds(element).Offset(origin).Contains(point) || dynamic_cast<ElementText*>(&element))
+        return nullptr;
     const std::optional<ClipChain> child_clip = ChildClip(state, origin, clip);
     const ClipChain* children_clip = child_clip ? &*child_clip : clip;
 

@@ -35,6 +35,8 @@ void ComputeElement(Element& element, const ComputedValues* parent, StyleUpdate&
         return;
     if (!state.style || !SameLayout(computed, *state.style))
         element.DirtyLayout();
+    if (!state.style || computed.visibility != state.style->visibility || computed.cursor != state.style->cursor)
+        NoteGeometryChange();
     state.geometry_dirty = true;
     const auto& candidate = reference ? reference->GetState().style : nullptr;
     if (candidate && *candidate == computed)
@@ -43,26 +45,34 @@ void ComputeElement(Element& element, const ComputedValues* parent, StyleUpdate&
         state.style = std::make_shared<const ComputedValues>(std::move(computed));
 }
 
+bool EscapesClip(const ComputedValues& values)
+{
+    return values.clip_type == ComputedValues::ClipType::None || values.clip_type == ComputedValues::ClipType::Number;
+}
+
 // An element restyled forces its whole subtree: inheritance and descendant selectors both
-// reach down from it.
-void UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& update, bool force, const Element* reference)
+// reach down from it. Returns the element's clip_escapes.
+bool UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& update, bool force, const Element* reference)
 {
     ElementState& state = element.GetState();
     if (!force && !state.style_dirty && !state.child_style_dirty)
-        return;
+        return state.clip_escapes;
     force = force || state.style_dirty;
     if (force)
         ComputeElement(element, parent, update, reference);
     state.style_dirty = false;
     state.child_style_dirty = false;
+    bool clip_escapes = EscapesClip(state.Computed());
     const int num_children = element.GetNumChildren(true);
     for (int i = 0; i < num_children; ++i) {
         // The same child of the reference, else the previous sibling.
         const Element* child_reference = reference ? reference->GetChild(i) : nullptr;
         if (!child_reference && i > 0)
             child_reference = element.GetChild(i - 1);
-        UpdateElement(*element.GetChild(i), &state.Computed(), update, force, child_reference);
+        clip_escapes = UpdateElement(*element.GetChild(i), &state.Computed(), update, force, child_reference) || clip_escapes;
     }
+    state.clip_escapes = clip_escapes;
+    return clip_escapes;
 }
 
 } // namespace
