@@ -62,6 +62,8 @@ struct ElementState {
     // Some element of the subtree, this one included, is clipped by fewer ancestors than it
     // sits in (clip: none or a number): an ancestor's clip cannot rule the subtree out.
     bool clip_escapes = false;
+    // A child has a negative vertical margin: the content's extent can shrink as it is laid out.
+    bool child_pulls_up = false;
     // Shared between elements whose computed values are equal (copies of one template).
     std::shared_ptr<const ComputedValues> style;
 

@@ -4,6 +4,7 @@
 #include "RmlUi/Core/Element.h"
 #include "layout/InlineLayout.h"
 #include "layout/LayoutEngine.h"
+#include "layout/OverflowProbe.h"
 
 namespace Rml {
 
@@ -12,13 +13,15 @@ Vector2f LayoutBlockChildren(Element& element, float content_width, float conten
     const Vector2f content_origin = element.GetState().box.GetPosition(BoxArea::Content);
     Vector2f extent;
     std::vector<Element*> run;
+    // True when the content is known to overflow an enclosing scroll container.
     const auto flush_run = [&] {
         if (run.empty())
-            return;
+            return false;
         const Vector2f run_extent = LayoutInlineRun(element, run, content_width, extent.y, false);
         extent.x = std::max(extent.x, run_extent.x);
         extent.y += run_extent.y;
         run.clear();
+        return ContentReaches(extent.y);
     };
 
     for (int i = 0; i < element.GetNumChildren(); ++i) {
@@ -31,14 +34,20 @@ Vector2f LayoutBlockChildren(Element& element, float content_width, float conten
             run.push_back(&child);
             continue;
         }
-        flush_run();
+        if (flush_run())
+            return extent;
+        PassLimitToChild(extent.y);
         LayoutElement(child, {content_width, content_height, -1.0f, -1.0f});
+        if (LayoutStopped())
+            return extent;
         const Box& box = child_state.box;
         child_state.offset = content_origin + Vector2f{box.GetEdge(BoxArea::Margin, BoxEdge::Left),
                                                        extent.y + box.GetEdge(BoxArea::Margin, BoxEdge::Top)};
         const Vector2f margin_size = box.GetSize(BoxArea::Margin);
         extent.x = std::max(extent.x, margin_size.x);
         extent.y += margin_size.y;
+        if (ContentReaches(extent.y))
+            return extent;
     }
     flush_run();
     return extent;

@@ -5,6 +5,7 @@
 
 #include "RmlUi/Core/Element.h"
 #include "layout/LayoutEngine.h"
+#include "layout/OverflowProbe.h"
 
 // Single-line flexbox: no wrapping, no order, no automatic minimum size (min and max clamp).
 // Text directly inside a flex container is not laid out.
@@ -91,6 +92,9 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
     const float infinity = std::numeric_limits<float>::infinity();
 
     std::vector<FlexItem> items;
+    items.reserve(size_t(element.GetNumChildren()));
+    // Where the items reach while the column's height follows them.
+    float column_reach = 0.0f;
     for (int i = 0; i < element.GetNumChildren(); ++i) {
         Element& child = *element.GetChild(i);
         const ComputedValues& values = child.GetState().Computed();
@@ -137,6 +141,13 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
         }
         item.hypothetical = std::clamp(item.base, item.min_main, std::max(item.min_main, item.max_main));
         items.push_back(item);
+        if (LayoutStopped())
+            return {};
+        if (!row && container_main < 0.0f) {
+            column_reach += item.hypothetical + item.margin_main;
+            if (ContentReaches(column_reach))
+                return {};
+        }
     }
 
     float main_used = 0.0f;

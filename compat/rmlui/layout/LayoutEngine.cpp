@@ -4,6 +4,7 @@
 
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/ElementDocument.h"
+#include "layout/OverflowProbe.h"
 #include "layout/Scrollbar.h"
 
 namespace Rml {
@@ -38,7 +39,8 @@ void UpdateLayout(ElementDocument& document, const Context& context)
 void LayoutElement(Element& element, const LayoutInput& input)
 {
     ElementState& state = element.GetState();
-    if (!state.layout_dirty && state.has_layout && state.last_input == input)
+    const float passed_limit = TakePassedLimit();
+    if (LayoutStopped() || (!state.layout_dirty && state.has_layout && state.last_input == input))
         return;
     const ComputedValues& values = state.Computed();
 
@@ -70,8 +72,10 @@ void LayoutElement(Element& element, const LayoutInput& input)
 
     // Children place themselves against this element's edges.
     state.box = box;
-    const auto lay_out_content = [&](float scrollbar_width) {
+    const bool height_follows_content = content_height < 0.0f && values.max_height.type == Length::Type::None && !state.child_pulls_up;
+    const auto lay_out_content = [&](float scrollbar_width, float content_limit) {
         state.scrollbar_width = scrollbar_width;
+        const ContentLimitScope limit_scope(content_limit);
         const Vector2f extent = LayoutChildren(element, std::max(0.0f, content_width - scrollbar_width), content_height);
         const float height = content_height >= 0.0f ? content_height
                                                     : ClampContentHeight(extent.y, values, box, input.containing_height);
@@ -84,11 +88,26 @@ void LayoutElement(Element& element, const LayoutInput& input)
         state.box = box;
     };
 
-    lay_out_content(0.0f);
-    const bool needs_scrollbar = ScrollsVertically(values) &&
-                                 (values.overflow_y == Overflow::Scroll || state.scroll_size.y > box.GetSize(BoxArea::Padding).y + 0.5f);
+    const auto overflows = [&] { return state.scroll_size.y > box.GetSize(BoxArea::Padding).y + 0.5f; };
+    bool needs_scrollbar = values.overflow_y == Overflow::Scroll;
+    if (!needs_scrollbar && values.overflow_y == Overflow::Auto && content_height >= 0.0f && !state.child_pulls_up) {
+        const float overflow_limit = content_height + 0.5f;
+        const OverflowProbe probe;
+        lay_out_content(0.0f, overflow_limit);
+        needs_scrollbar = probe.Overflowed() || overflows();
+    } else if (!needs_scrollbar) {
+        // The limit passed down counts from the margin edge; the content starts further in.
+        const float content_limit = passed_limit - box.GetCumulativeEdge(BoxArea::Margin, BoxEdge::Top);
+        lay_out_content(0.0f, height_follows_content ? content_limit : kNoOverflowLimit);
+        needs_scrollbar = ScrollsVertically(values) && overflows();
+    }
+    if (LayoutStopped()) {
+        // An enclosing scroll container's first pass ended here; its second pass redoes this.
+        state.layout_dirty = true;
+        return;
+    }
     if (needs_scrollbar)
-        lay_out_content(PrepareVerticalScrollbar(element));
+        lay_out_content(PrepareVerticalScrollbar(element), kNoOverflowLimit);
     LayoutVerticalScrollbar(element);
 
     state.layout_dirty = false;

@@ -1,5 +1,8 @@
 #include "style/StyleEngine.h"
 
+#include <array>
+#include <memory>
+
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/ElementDocument.h"
 #include "dom/ElementState.h"
@@ -13,6 +16,20 @@ struct StyleUpdate {
     const StyleSheet* sheet;
     ComputeContext compute;
     std::vector<const StyleRule*> matches;
+    // The styles made last, to share with equal ones the reference does not offer: the copies
+    // of a template alternate between a few variants (a class here, a line break there).
+    std::array<std::shared_ptr<const ComputedValues>, 8> recent;
+    size_t next_recent = 0;
+
+    std::shared_ptr<const ComputedValues> Share(ComputedValues&& computed)
+    {
+        for (const auto& style : recent)
+            if (style && *style == computed)
+                return style;
+        auto& slot = recent[next_recent++ % recent.size()];
+        slot = std::make_shared<const ComputedValues>(std::move(computed));
+        return slot;
+    }
 };
 
 // reference: an element laid out like this one in a sibling subtree (the same child of the
@@ -42,7 +59,7 @@ void ComputeElement(Element& element, const ComputedValues* parent, StyleUpdate&
     if (candidate && *candidate == computed)
         state.style = candidate;
     else
-        state.style = std::make_shared<const ComputedValues>(std::move(computed));
+        state.style = update.Share(std::move(computed));
 }
 
 bool EscapesClip(const ComputedValues& values)
@@ -63,15 +80,20 @@ bool UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& 
     state.style_dirty = false;
     state.child_style_dirty = false;
     bool clip_escapes = EscapesClip(state.Computed());
+    bool child_pulls_up = false;
     const int num_children = element.GetNumChildren(true);
     for (int i = 0; i < num_children; ++i) {
         // The same child of the reference, else the previous sibling.
         const Element* child_reference = reference ? reference->GetChild(i) : nullptr;
         if (!child_reference && i > 0)
             child_reference = element.GetChild(i - 1);
-        clip_escapes = UpdateElement(*element.GetChild(i), &state.Computed(), update, force, child_reference) || clip_escapes;
+        Element& child = *element.GetChild(i);
+        clip_escapes = UpdateElement(child, &state.Computed(), update, force, child_reference) || clip_escapes;
+        const auto& margin = child.GetState().Computed().margin;
+        child_pulls_up = child_pulls_up || margin[0].value < 0.0f || margin[2].value < 0.0f;
     }
     state.clip_escapes = clip_escapes;
+    state.child_pulls_up = child_pulls_up;
     return clip_escapes;
 }
 
@@ -79,7 +101,7 @@ bool UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& 
 
 void UpdateStyles(ElementDocument& document, const Context& context)
 {
-    StyleUpdate update{document.GetStyleSheet(), {}, {}};
+    StyleUpdate update{document.GetStyleSheet(), {}, {}, {}, 0};
     update.compute.dp_ratio = context.GetDensityIndependentPixelRatio();
     update.compute.viewport = {float(context.GetDimensions().x), float(context.GetDimensions().y)};
     // "rem" refers to the document's own font size, which depends on nothing but initial values.
