@@ -114,9 +114,8 @@ SizedFace* FontRegistry::FromHandle(FontFaceHandle handle) const
 
 const Glyph& FontRegistry::ResolveGlyph(SizedFace& face, Character code_point)
 {
-    auto& resolved = face.ResolvedGlyphs();
-    if (const auto found = resolved.find(code_point); found != resolved.end())
-        return found->second;
+    if (const Glyph* found = face.FindResolved(code_point))
+        return *found;
 
     std::optional<Glyph> glyph;
     if (IsInvisible(code_point))
@@ -132,7 +131,7 @@ const Glyph& FontRegistry::ResolveGlyph(SizedFace& face, Character code_point)
         glyph = FindInFaces(face, kReplacement);
     if (!glyph)
         glyph = MakeReplacementBox(face.GetMetrics().size);
-    return resolved.emplace(code_point, *glyph).first->second;
+    return face.AddResolved(code_point, *glyph);
 }
 
 std::optional<Glyph> FontRegistry::FindInFaces(SizedFace& face, Character code_point)

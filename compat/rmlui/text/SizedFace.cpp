@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
@@ -135,6 +136,24 @@ int SizedFace::GetKerning(FT_UInt left, FT_UInt right) const
     if (FT_Get_Kerning(face_, left, right, FT_KERNING_DEFAULT, &delta))
         return 0;
     return RoundScaled(delta.x, 1.0f);
+}
+
+const Glyph* SizedFace::FindResolved(Character code_point) const
+{
+    const auto value = static_cast<std::uint32_t>(code_point);
+    if (value < resolved_latin1_.size())
+        return resolved_latin1_[value];
+    const auto found = resolved_.find(code_point);
+    return found != resolved_.end() ? &found->second : nullptr;
+}
+
+const Glyph& SizedFace::AddResolved(Character code_point, const Glyph& glyph)
+{
+    const Glyph& added = resolved_.emplace(code_point, glyph).first->second;
+    const auto value = static_cast<std::uint32_t>(code_point);
+    if (value < resolved_latin1_.size())
+        resolved_latin1_[value] = &added;
+    return added;
 }
 
 } // namespace Rml

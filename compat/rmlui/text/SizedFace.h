@@ -1,6 +1,7 @@
 #pragma once
 // One face at one pixel size: its metrics and the glyphs rendered so far. Faces that only carry
 // bitmap strikes (colour emoji) use the nearest strike and scale glyphs and metrics to the size.
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -40,7 +41,8 @@ public:
     int GetKerning(FT_UInt left, FT_UInt right) const;
 
     // Glyphs of the runs set in this face, whichever face supplied them, by code point.
-    std::unordered_map<Character, Glyph>& ResolvedGlyphs() { return resolved_; }
+    const Glyph* FindResolved(Character code_point) const;
+    const Glyph& AddResolved(Character code_point, const Glyph& glyph);
     FontFaceHandle handle = 0;
 
 private:
@@ -54,6 +56,8 @@ private:
     FontMetrics metrics_;
     std::unordered_map<FT_UInt, Glyph> rendered_;
     std::unordered_map<Character, Glyph> resolved_;
+    // The Latin-1 entries of resolved_ again, looked up for every character a layout measures.
+    std::array<const Glyph*, 256> resolved_latin1_{};
 };
 
 } // namespace Rml
