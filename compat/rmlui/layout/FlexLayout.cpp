@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "RmlUi/Core/Element.h"
@@ -15,7 +16,6 @@ namespace {
 
 struct FlexItem {
     Element* element;
-    Box box; // edges only
     float margin_main;
     float margin_cross;
     float edges_main;
@@ -80,6 +80,35 @@ void ResolveFlexibleLengths(std::vector<FlexItem>& items, float container_main)
     }
 }
 
+float Clamp(const FlexItem& item, float main)
+{
+    return std::clamp(main, item.min_main, std::max(item.min_main, item.max_main));
+}
+
+// The size of an item that can grow and shrink next to items that can do neither (or are at
+// their limits) does not depend on its base size: it takes what the others leave, within its
+// own limits. A long scrolled list then needs no layout at its natural height. Sets the main
+// sizes and returns true in that case.
+bool TakesWhatTheOthersLeave(std::vector<FlexItem>& items, size_t flexed, float container_main)
+{
+    float left = container_main - items[flexed].margin_main;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i == flexed)
+            continue;
+        const FlexItem& item = items[i];
+        const ComputedValues& values = item.element->GetState().Computed();
+        const bool grows = values.flex_grow > 0.0f && item.hypothetical < item.max_main;
+        const bool shrinks = values.flex_shrink > 0.0f && item.hypothetical > item.min_main;
+        if (grows || shrinks)
+            return false;
+        left -= item.hypothetical + item.margin_main;
+    }
+    for (FlexItem& item : items)
+        item.main = item.hypothetical;
+    items[flexed].main = Clamp(items[flexed], left);
+    return true;
+}
+
 } // namespace
 
 Vector2f LayoutFlexChildren(Element& element, float content_width, float content_height)
@@ -91,8 +120,16 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
     const float container_cross = row ? content_height : content_width;
     const float infinity = std::numeric_limits<float>::infinity();
 
+    // A column item's base size is its height laid out at its natural size.
+    const auto measure = [&](FlexItem& item) {
+        LayoutElement(*item.element, {content_width, content_height, item.forced_cross, -1.0f});
+        item.natural = item.element->GetState().box.GetSize(BoxArea::Border).y;
+        item.base = item.natural;
+    };
     std::vector<FlexItem> items;
     items.reserve(size_t(element.GetNumChildren()));
+    // The one column item that can both grow and shrink, while its base size is unknown.
+    std::optional<size_t> unmeasured;
     // Where the items reach while the column's height follows them.
     float column_reach = 0.0f;
     for (int i = 0; i < element.GetNumChildren(); ++i) {
@@ -100,9 +137,9 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
         const ComputedValues& values = child.GetState().Computed();
         if (values.display == Display::None || child.GetTagName() == "#text")
             continue;
-        FlexItem item{&child, Box(), 0, 0, 0, 0, infinity, 0, 0};
-        BuildEdges(item.box, values, content_width);
-        const Box& box = item.box;
+        FlexItem item{&child, 0, 0, 0, 0, infinity, 0, 0};
+        Box box;
+        BuildEdges(box, values, content_width);
         const float margin_left_right = box.GetEdge(BoxArea::Margin, BoxEdge::Left) + box.GetEdge(BoxArea::Margin, BoxEdge::Right);
         const float margin_top_bottom = box.GetEdge(BoxArea::Margin, BoxEdge::Top) + box.GetEdge(BoxArea::Margin, BoxEdge::Bottom);
         item.margin_main = row ? margin_left_right : margin_top_bottom;
@@ -130,16 +167,18 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
         item.base = SpecifiedBorderSize(values.flex_basis, container_main, item.edges_main, values);
         if (item.base < 0.0f)
             item.base = SpecifiedBorderSize(main_size, container_main, item.edges_main, values);
-        if (item.base < 0.0f) {
-            if (row) {
-                item.base = GetMaxContentWidth(child);
-            } else {
-                LayoutElement(child, {content_width, content_height, item.forced_cross, -1.0f});
-                item.natural = child.GetState().box.GetSize(BoxArea::Border).y;
-                item.base = item.natural;
-            }
+        if (item.base < 0.0f && row) {
+            item.base = GetMaxContentWidth(child);
+        } else if (item.base < 0.0f && !unmeasured && container_main >= 0.0f && values.flex_grow > 0.0f &&
+                   values.flex_shrink > 0.0f) {
+            // Measured only if its size turns out to depend on it.
+            unmeasured = items.size();
+            items.push_back(item);
+            continue;
+        } else if (item.base < 0.0f) {
+            measure(item);
         }
-        item.hypothetical = std::clamp(item.base, item.min_main, std::max(item.min_main, item.max_main));
+        item.hypothetical = Clamp(item, item.base);
         items.push_back(item);
         if (LayoutStopped())
             return {};
@@ -150,13 +189,24 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
         }
     }
 
-    float main_used = 0.0f;
-    if (container_main >= 0.0f) {
+    bool resolved = false;
+    if (unmeasured) {
+        resolved = TakesWhatTheOthersLeave(items, *unmeasured, container_main);
+        if (!resolved) {
+            FlexItem& item = items[*unmeasured];
+            measure(item);
+            item.hypothetical = Clamp(item, item.base);
+            if (LayoutStopped())
+                return {};
+        }
+    }
+    if (!resolved && container_main >= 0.0f) {
         ResolveFlexibleLengths(items, container_main);
-    } else {
+    } else if (!resolved) {
         for (FlexItem& item : items)
             item.main = item.hypothetical;
     }
+    float main_used = 0.0f;
     for (const FlexItem& item : items)
         main_used += item.main + item.margin_main;
     const float line_main = container_main >= 0.0f ? container_main : main_used;
