@@ -143,14 +143,16 @@ private:
 
     void AppendText(ElementText& element, std::string_view text, float space, float width)
     {
+        // A measurement needs the widths and line heights, not the text.
         if (!texts_.empty() && texts_.back().element == &element) {
             PlacedText& last = texts_.back();
-            if (space > 0.0f)
+            if (!measure_only_ && space > 0.0f)
                 last.text += ' ';
-            last.text += text;
+            if (!measure_only_)
+                last.text += text;
             last.width += space + width;
         } else {
-            texts_.push_back({&element, String(text), x_ + space, width});
+            texts_.push_back({&element, measure_only_ ? String() : String(text), x_ + space, width});
         }
         x_ += space + width;
         line_has_content_ = true;
