@@ -1,5 +1,6 @@
 #include "platform/TrayMgr.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,15 @@ std::string configText(const nlohmann::json& configuration, const char* key, con
     if (!configuration.is_object() || !configuration.contains(key))
         return fallback;
     return configuration.at(key).get<std::string>();
+}
+
+// The version text of version information; a "latest" that is no string counts as absent, so a
+// bad answer from the script can never throw out of a menu click.
+std::optional<std::string> latestText(const nlohmann::json& info)
+{
+    if (!info.is_object() || !info.contains("latest") || !info.at("latest").is_string())
+        return std::nullopt;
+    return info.at("latest").get<std::string>();
 }
 
 // Page addresses fall back to the home page when missing or empty.
@@ -143,21 +153,20 @@ void TrayMgr::tryUpdateVersionInfo(const nlohmann::json& info)
     if (!checkUpdateButton)
         return;
 
-    std::string latest;
-    if (versionInfo.is_object() && versionInfo.contains("latest"))
-        latest = versionInfo.at("latest").get<std::string>();
-    if (!latest.empty()) {
+    const std::optional<std::string> given = latestText(versionInfo);
+    if (given && !given->empty()) {
         checkUpdateButton->setDisabled(false);
-        checkUpdateButton->setText(prefix + latest);
+        checkUpdateButton->setText(prefix + *given);
         return;
     }
 
     LuaScriptMgr::instance()->get_latest_info(versionInfo);
-    if (!versionInfo.is_object() || !versionInfo.contains("latest")) {
+    const std::optional<std::string> asked = latestText(versionInfo);
+    if (!asked) {
         checkUpdateButton->setDisabled(true);
         return;
     }
-    std::string text = prefix + versionInfo.at("latest").get<std::string>();
+    std::string text = prefix + *asked;
     if (versionInfo.contains("pub_state") && versionInfo.at("pub_state").is_string()
         && !versionInfo.at("pub_state").get<std::string>().empty())
         text += " - " + versionInfo.at("pub_state").get<std::string>();

@@ -132,6 +132,12 @@ TEST_F(TrayMgrTest, VersionInformationSetsTheUpdateEntry)
     TrayMgr::instance()->tryUpdateVersionInfo(nlohmann::json::object());
     EXPECT_EQ(menu().at(6).label, "Latest ver:v0.7.0 - beta");
     EXPECT_TRUE(menu().at(6).enabled);
+
+    // A "latest" that is no text is no version, from either source.
+    script("App.get_latest_info = function() return { latest = 5 } end");
+    TrayMgr::instance()->tryUpdateVersionInfo({{"latest", 7}});
+    EXPECT_FALSE(menu().at(6).enabled);
+    EXPECT_EQ(menu().at(6).label, "Latest ver:v0.7.0 - beta");
 }
 
 // The way the application's updater hands the tray its findings.
