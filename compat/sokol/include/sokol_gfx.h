@@ -1,6 +1,8 @@
 #pragma once
 // Graphics layer: our own subset of the sokol_gfx API over OpenGL 3.3 core (entry points through
-// libepoxy), for one context that is current on the calling thread for every call.
+// libepoxy), for one context that is current on the calling thread for every call. Once that
+// context is gone with its window, calls make no GL call: releases and shut-down only free
+// slots, creations fail without a report.
 //
 // Calls: sg_setup, sg_isvalid, sg_shutdown; sg_make_/sg_destroy_ buffer, image, shader, pipeline;
 // sg_begin_default_pass, sg_apply_pipeline, sg_apply_bindings, sg_apply_uniforms,

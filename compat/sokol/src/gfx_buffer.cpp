@@ -34,6 +34,5 @@ sg_buffer sg_make_buffer(const sg_buffer_desc* desc)
 
 void sg_destroy_buffer(sg_buffer buffer)
 {
-    if (auto taken = state().buffers.take(buffer.id))
-        glDeleteBuffers(1, &taken->name);
+    release(state().buffers, buffer.id, [](const Buffer& taken) { glDeleteBuffers(1, &taken.name); });
 }

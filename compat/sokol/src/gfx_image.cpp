@@ -64,6 +64,5 @@ sg_image sg_make_image(const sg_image_desc* desc)
 
 void sg_destroy_image(sg_image image)
 {
-    if (auto taken = state().images.take(image.id))
-        glDeleteTextures(1, &taken->name);
+    release(state().images, image.id, [](const Image& taken) { glDeleteTextures(1, &taken.name); });
 }

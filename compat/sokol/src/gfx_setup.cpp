@@ -50,13 +50,18 @@ bool poolSizesUsable(const sg_desc& desc)
     return true;
 }
 
-// glGetString answers null while no context is current on this thread.
 bool hasGl33Context()
 {
-    return glGetString(GL_VERSION) != nullptr && epoxy_is_desktop_gl() && epoxy_gl_version() >= 33;
+    return contextCurrent() && epoxy_is_desktop_gl() && epoxy_gl_version() >= 33;
 }
 
 } // namespace
+
+// glGetString answers null while no context is current on this thread.
+bool contextCurrent()
+{
+    return glGetString(GL_VERSION) != nullptr;
+}
 
 } // namespace sokol_gfx
 
@@ -91,13 +96,15 @@ void sg_shutdown()
     State& s = state();
     if (!s.valid)
         return;
-    for (const Shader& shader : s.shaders.takeAll())
-        glDeleteProgram(shader.program);
-    for (const Image& image : s.images.takeAll())
-        glDeleteTextures(1, &image.name);
-    for (const Buffer& buffer : s.buffers.takeAll())
-        glDeleteBuffers(1, &buffer.name);
-    glBindVertexArray(0);
-    glDeleteVertexArrays(1, &s.vertexArray);
+    if (contextCurrent()) {
+        for (const Shader& shader : s.shaders.takeAll())
+            glDeleteProgram(shader.program);
+        for (const Image& image : s.images.takeAll())
+            glDeleteTextures(1, &image.name);
+        for (const Buffer& buffer : s.buffers.takeAll())
+            glDeleteBuffers(1, &buffer.name);
+        glBindVertexArray(0);
+        glDeleteVertexArrays(1, &s.vertexArray);
+    }
     s = State{};
 }

@@ -142,6 +142,5 @@ sg_shader sg_make_shader(const sg_shader_desc* desc)
 
 void sg_destroy_shader(sg_shader shader)
 {
-    if (auto taken = state().shaders.take(shader.id))
-        glDeleteProgram(taken->program);
+    release(state().shaders, shader.id, [](const Shader& taken) { glDeleteProgram(taken.program); });
 }

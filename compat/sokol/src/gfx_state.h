@@ -137,12 +137,16 @@ struct State {
 
 State& state();
 
+// False once the window that held the context is gone: the context took every GL object along,
+// so releases only free their slots and creations fail, with no GL call made.
+bool contextCurrent();
+
 // Writes a failure of the layer to standard error, naming the resource by its label.
 void reportError(const char* what, const char* label, const std::string& detail = {});
 
 // Takes a slot for a new resource, which starts out failed, and checks its description.
 // Null when the layer is not set up, the pool is full or the description is refused (both
-// reported); the id names the slot whenever one was taken.
+// reported), or when no context is current; the id names the slot whenever one was taken.
 template <typename Resource, typename FindProblem>
 Resource* reserve(Pool<Resource>& pool, uint32_t& id, const char* what, const char* label, FindProblem findProblem)
 {
@@ -152,11 +156,23 @@ Resource* reserve(Pool<Resource>& pool, uint32_t& id, const char* what, const ch
             reportError(what, label, "pool exhausted");
         return nullptr;
     }
+    // Without a context every draw is skipped anyway; a closed window is no fault to report.
+    if (!contextCurrent())
+        return nullptr;
     if (const char* problem = findProblem()) {
         reportError(what, label, problem);
         return nullptr;
     }
     return pool.find(id);
+}
+
+// Frees the resource's slot, and its GL object while the context still exists.
+template <typename Resource, typename ReleaseGl>
+void release(Pool<Resource>& pool, uint32_t id, ReleaseGl releaseGl)
+{
+    std::optional<Resource> taken = pool.take(id);
+    if (taken && contextCurrent())
+        releaseGl(*taken);
 }
 
 } // namespace sokol_gfx

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "GlTestContext.h"
 #include "sokol_gfx.h"
@@ -219,6 +220,27 @@ TEST_F(SokolGfx, DefaultPoolsHoldTheirSizeAndReuseFreedSlots)
     }
 }
 
+// A closed window takes its context and every GL object along; the layer must still let go.
+TEST_F(SokolGfx, WithoutACurrentContextReleasesFreeTheirSlotsAndShutdownEnds)
+{
+    for (const PoolCase& pool : poolCases()) {
+        SCOPED_TRACE(pool.kind);
+        resetGraphics();
+        const sg_shader shader = pool.kind == std::string("pipeline") ? makeShader(kColourSource, false) : sg_shader{};
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < pool.defaultSize; ++i)
+            ids.push_back(pool.make(shader));
+        glfwMakeContextCurrent(nullptr);
+        pool.destroy(ids.back());
+        glfwMakeContextCurrent(gl.window());
+        EXPECT_NE(pool.make(shader), SG_INVALID_ID);
+    }
+    glfwMakeContextCurrent(nullptr);
+    sg_shutdown();
+    EXPECT_FALSE(sg_isvalid());
+    glfwMakeContextCurrent(gl.window());
+}
+
 TEST_F(SokolGfx, ADescriptionsPoolSizeReplacesTheDefault)
 {
     sg_desc desc{};
@@ -342,6 +364,12 @@ TEST_F(SokolGfx, DrawsThatLackAWorkingPieceAreSkipped)
              quad.bindings.index_buffer = sg_make_buffer(&desc);
          }},
         {"uniform block of the wrong size", [](QuadDraw& quad) { quad.paramsSize = 8; }},
+        {"vertex buffer made while no context was current",
+         [&](QuadDraw& quad) {
+             glfwMakeContextCurrent(nullptr);
+             quad.bindings.vertex_buffers[0] = makeQuadVertices({1, 0, 0, 1});
+             glfwMakeContextCurrent(gl.window());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
