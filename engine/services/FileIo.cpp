@@ -57,6 +57,17 @@ FileReplaceResult failure(FileReplaceResult::Step step, const std::string& tempP
     return result;
 }
 
+// The file a save replaces. A link at path is followed, so the link stays and the file it
+// names gets the new content, as a write through the link would give it.
+std::string replacedFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error))
+        return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    return error ? path : target.string();
+}
+
 } // namespace
 
 bool readWholeFile(const std::string& path, std::string& out)
@@ -88,7 +99,8 @@ FileReplaceResult replaceFileAtomically(const std::string& path,
                                         const std::function<void(const ChunkWriter& write)>& produce)
 {
     using Step = FileReplaceResult::Step;
-    const std::string tempPath = path + ".tmp";
+    const std::string target = replacedFile(path);
+    const std::string tempPath = target + ".tmp";
     // O_NOFOLLOW: a link planted at the temporary name must not redirect the write.
     FileDescriptor file(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.get() < 0)
@@ -113,7 +125,7 @@ FileReplaceResult replaceFileAtomically(const std::string& path,
     }
     if (::fsync(file.get()) != 0 || !file.close())
         return failure(Step::Write, tempPath);
-    if (::rename(tempPath.c_str(), path.c_str()) != 0)
+    if (::rename(tempPath.c_str(), target.c_str()) != 0)
         return failure(Step::Rename, tempPath);
     return {};
 }

@@ -19,8 +19,9 @@ using ChunkWriter = std::function<void(std::string_view chunk)>;
 
 // Replaces the file at path by what produce hands to its writer, owner-only (0600). The content
 // goes to "<path>.tmp" in the same folder, is forced to the disk and then renamed over path, so
-// at every moment path holds either its old or its new complete content. On failure (also when
-// produce throws, which is rethrown) the old file is untouched and the temporary file removed.
+// at every moment path holds either its old or its new complete content. A link at path stays
+// a link: the file it names is replaced. On failure (also when produce throws, which is
+// rethrown) the old file is untouched and the temporary file removed.
 FileReplaceResult replaceFileAtomically(const std::string& path,
                                         const std::function<void(const ChunkWriter& write)>& produce);
 FileReplaceResult replaceFileAtomically(const std::string& path, std::string_view content);

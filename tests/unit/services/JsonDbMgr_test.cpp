@@ -89,6 +89,20 @@ TEST_F(JsonDbMgrTest, SaveCreatesPrivateFoldersAndFilesAndReplacesWhole)
     EXPECT_EQ(read((dir / "plain.json").string()), "[\n    1\n]");
 }
 
+// A history file kept elsewhere through a link: the link stays and the file it names is saved.
+TEST_F(JsonDbMgrTest, SavingThroughALinkKeepsTheLink)
+{
+    fs::create_directories("synced/deep");
+    dir.write("synced/deep/history.mdb", "{}");
+    fs::create_directory("data");
+    fs::create_symlink("../synced/deep/history.mdb", "data/history.mdb");
+    ASSERT_TRUE(db.saveJson("data/history.mdb", json{{"k", 1}}, ""));
+    EXPECT_TRUE(fs::is_symlink("data/history.mdb"));
+    EXPECT_EQ(read("synced/deep/history.mdb"), "{\n    \"k\": 1\n}");
+    EXPECT_EQ(std::distance(fs::directory_iterator("synced/deep"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator("data"), fs::directory_iterator()), 1);
+}
+
 TEST_F(JsonDbMgrTest, ExistsAnswersForEveryKindOfEntry)
 {
     dir.write("file.json", "{}");
