@@ -165,6 +165,59 @@ TEST_F(LayoutTest, InlineTextBreaksAtSpacesAndBrButNotAtNoBreakSpaces)
     EXPECT_FLOAT_EQ(document->GetElementById("empty")->GetOffsetHeight(), 0.0f);
 }
 
+TEST_F(LayoutTest, AScrollbarTakesItsRoomOnlyWhenTheContentOverflowsOnceAllIsLaidOut)
+{
+    struct Case {
+        const char* content;
+        bool scrollbar;
+    };
+    const std::vector<Case> cases = {
+        {"<div style='height: 30px'/><div style='height: 30px'/>", true},
+        {"<div style='height: 30px'/>", false},
+        // A later margin pulls the content back within the box.
+        {"<div style='height: 30px'/><div style='height: 30px'/><div style='margin-top: -40px'/>", false},
+        // Deeper content counts through blocks whose height follows it, not through one that caps it.
+        {"<div><div style='height: 60px'/></div>", true},
+        {"<div style='max-height: 40px'><div style='height: 60px'/></div>", false},
+    };
+    for (const Case& test : cases) {
+        Rml::ElementDocument* document = Load(
+            "div { display: block; } scrollbarvertical { width: 10px; } #box { width: 100px; height: 50px; overflow-y: auto; }",
+            std::string("<div id='box'>") + test.content + "</div>");
+        EXPECT_FLOAT_EQ(document->GetElementById("box")->GetClientWidth(), test.scrollbar ? 90.0f : 100.0f) << test.content;
+        document->Close();
+    }
+}
+
+TEST_F(LayoutTest, ElementsOutsideTheirParentsBoxAreFoundWhereverTheyMove)
+{
+    Rml::ElementDocument* document = Load(
+        "div { display: block; } #parent { width: 50px; height: 20px; } #child { width: 30px; height: 10px; margin-top: 100px; }"
+        "#scroller { width: 50px; height: 20px; overflow-y: auto; } #escaped { height: 10px; margin-top: 60px; clip: none; }",
+        "<div id='parent'><div id='child'/></div><div id='scroller'><div><div id='escaped'/></div></div>");
+    document->Show();
+    Rml::Element* parent = document->GetElementById("parent");
+    Rml::Element* child = document->GetElementById("child");
+    const auto middle = [](Rml::Element* element) {
+        return Rml::Vector2f{element->GetAbsoluteLeft() + 5.0f, element->GetAbsoluteTop() + element->GetOffsetHeight() / 2.0f};
+    };
+    const Rml::Vector2f first = middle(child);
+    EXPECT_GT(first.y, parent->GetAbsoluteTop() + parent->GetOffsetHeight());
+    EXPECT_EQ(context_->GetElementAtPoint(first), child);
+    parent->SetProperty("margin-top", "50px");
+    EXPECT_EQ(context_->GetElementAtPoint(middle(child)), child);
+    EXPECT_NE(context_->GetElementAtPoint(first), child);
+
+    // Far below the scroller's clip, an element that is clipped by no ancestor is still found,
+    // and no longer once it is clipped again.
+    Rml::Element* escaped = document->GetElementById("escaped");
+    Rml::Element* scroller = document->GetElementById("scroller");
+    EXPECT_GT(middle(escaped).y, scroller->GetAbsoluteTop() + scroller->GetOffsetHeight());
+    EXPECT_EQ(context_->GetElementAtPoint(middle(escaped)), escaped);
+    escaped->SetProperty("clip", "auto");
+    EXPECT_NE(context_->GetElementAtPoint(middle(escaped)), escaped);
+}
+
 TEST_F(LayoutTest, TextOfAnUnknownFamilyTakesNoWidth)
 {
     Rml::ElementDocument* document = Load("div { display: block; font-family: Nothing; }",
