@@ -41,6 +41,9 @@ struct MouseHook {
 };
 
 std::recursive_mutex g_mutex;
+// Keycodes the window manager binds with some modifiers: each later hook grabs them combination
+// by combination too, even at a moment when the window manager has let its own grabs go.
+std::set<KeyCode> g_sharedKeycodes;
 KeyboardHook g_keyboard;
 MouseHook g_mouse;
 // The handles are the addresses of these two; each stands for its kind's one hook.
@@ -82,7 +85,7 @@ std::vector<std::pair<KeyCode, unsigned>> grabAllKeys(Display* d, Window root)
             const auto code = static_cast<KeyCode>(keycode);
             if (XkbKeycodeToKeysym(d, code, 0, 0) == NoSymbol)
                 continue;
-            if (isHotkeyKeycode(code)) {
+            if (isHotkeyKeycode(code) || g_sharedKeycodes.contains(code)) {
                 partial.push_back(code);
                 continue;
             }
@@ -96,6 +99,7 @@ std::vector<std::pair<KeyCode, unsigned>> grabAllKeys(Display* d, Window root)
                 continue;
             std::erase(grabs, std::make_pair(found->second, static_cast<unsigned>(AnyModifier)));
             partial.push_back(found->second);
+            g_sharedKeycodes.insert(found->second);
         }
     }
     const unsigned numLock = numLockMask(d);
@@ -193,6 +197,18 @@ void onKeyPress(XEvent& event)
     const auto keycode = static_cast<KeyCode>(event.xkey.keycode);
     const bool swallow = callKeyboardHook(d, keycode, event.xkey.state, event.xkey.time, false) != 0;
     std::lock_guard lock(g_mutex);
+    // The procedure removed the hook (a key that hides the window): the key's grab ends here, so
+    // the keyboard is not left frozen for a release nobody handles, and what the procedure typed
+    // (a paste) reaches the focused program, as the key's release then does.
+    if (!g_keyboard.proc) {
+        if (swallow) {
+            XUngrabKeyboard(d, CurrentTime);
+            XFlush(d);
+        } else {
+            answer(d, ReplayKeyboard, event.xkey.time);
+        }
+        return;
+    }
     if (swallow) {
         g_keyboard.swallowed.insert(keycode);
         answer(d, SyncKeyboard, event.xkey.time);
@@ -253,6 +269,8 @@ void removeKeyboardHook()
             XUngrabKey(d, keycode, modifiers, rootWindow());
         XFlush(d);
     }
+    // A hotkey registered while the hook was on shares a keycode that the hook took whole.
+    win32::regrabHotkeys();
     win32::x11::removeEventHandler(g_keyboard.pressHandler);
     win32::x11::removeEventHandler(g_keyboard.releaseHandler);
     win32::xinput::unsubscribe(g_keyboard.rawReleases);

@@ -83,6 +83,14 @@ std::array<unsigned, 4> lockVariants(unsigned numLock)
     return {0u, static_cast<unsigned>(LockMask), numLock, LockMask | numLock};
 }
 
+void grab(Display* display, const Registration& registration)
+{
+    const unsigned numLock = registration.ignoredMask & ~static_cast<unsigned>(LockMask);
+    for (unsigned variant : lockVariants(numLock))
+        XGrabKey(display, registration.keycode, registration.mask | variant, x11::rootWindow(), True, GrabModeAsync,
+                 GrabModeAsync);
+}
+
 void ungrab(Display* display, const Registration& registration)
 {
     const unsigned numLock = registration.ignoredMask & ~static_cast<unsigned>(LockMask);
@@ -134,6 +142,18 @@ std::vector<HotkeyGrab> hotkeyGrabs()
     return grabs;
 }
 
+void regrabHotkeys()
+{
+    Display* display = x11::display();
+    std::lock_guard lock(g_mutex);
+    if (!display || g_registrations.empty())
+        return;
+    x11::ErrorTrap trap;
+    for (const auto& registration : g_registrations)
+        grab(display, registration);
+    trap.sync();
+}
+
 } // namespace win32
 
 BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT virtualKey)
@@ -155,8 +175,7 @@ BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT virtualKey)
         if (existing.keycode == keycode && existing.mask == registration.mask)
             return FALSE;
     x11::ErrorTrap trap;
-    for (unsigned variant : lockVariants(numLock))
-        XGrabKey(display, keycode, registration.mask | variant, x11::rootWindow(), True, GrabModeAsync, GrabModeAsync);
+    grab(display, registration);
     if (!trap.sync().empty()) {
         ungrab(display, registration);
         return FALSE;

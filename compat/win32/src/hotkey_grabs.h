@@ -14,4 +14,8 @@ struct HotkeyGrab {
 
 std::vector<HotkeyGrab> hotkeyGrabs();
 
+// Grabs every registered hotkey again: removing a grab of a whole keycode (AnyModifier) ends
+// the hotkeys on that keycode too.
+void regrabHotkeys();
+
 } // namespace win32

@@ -137,7 +137,48 @@ TEST(KeyboardHook, ModifiersPassAndSwallowedPressesDoNot)
     }
 }
 
-// The hook takes over every key for a while; the program's own hotkeys must outlive it.
+HHOOK g_selfRemovingHook = nullptr;
+LRESULT g_selfRemovingResult = 0;
+
+// Escape ends the hook from inside its own procedure, as a list that hides on Escape does.
+LRESULT selfRemovingHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (code == HC_ACTION && event->vkCode == VK_ESCAPE && wParam == WM_KEYDOWN) {
+        UnhookWindowsHookEx(g_selfRemovingHook);
+        return g_selfRemovingResult;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The keyboard must not stay frozen after a hook removed itself: later keys reach the program.
+// The key that removed it reaches the program when the procedure did not swallow it; when it
+// did, only its release does (no hook is left to take it).
+TEST(KeyboardHook, HookRemovedByItsOwnProcedureLeavesTheKeyboardWorking)
+{
+    struct Case {
+        LRESULT result;
+        std::vector<std::string> received;
+    };
+    const std::vector<Case> cases{
+        {1, {"press a", "release a", "release Escape", "press b", "release b"}},
+        {0, pressAndRelease({"a", "Escape", "b"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        testsupport::KeyRecorder recorder;
+        g_selfRemovingResult = c.result;
+        g_selfRemovingHook = SetWindowsHookExW(WH_KEYBOARD_LL, selfRemovingHook, nullptr, 0);
+        ASSERT_NE(g_selfRemovingHook, nullptr);
+        typeWhilePumping({"a", "Escape", "b"});
+        ASSERT_TRUE(recorder.waitForKeys(c.received.size()));
+        Sleep(200);
+        EXPECT_EQ(recorder.keys(), c.received);
+    }
+}
+
+// The hook takes over every key for a while; the program's own hotkeys must outlive it, whether
+// they were registered before the hook or while it was on.
 TEST(KeyboardHook, HotkeysStillFireWhileHookedAndAfterwards)
 {
     WNDCLASSA windowClass{};
@@ -146,7 +187,6 @@ TEST(KeyboardHook, HotkeysStillFireWhileHookedAndAfterwards)
     RegisterClassA(&windowClass);
     HWND window = CreateWindowExA(0, "HookTestHotkeys", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(RegisterHotKey(window, 7, MOD_WIN, VK_OEM_3));
     testsupport::KeyRecorder recorder;
 
     auto hotkeysAfterTyping = [&] {
@@ -162,12 +202,21 @@ TEST(KeyboardHook, HotkeysStillFireWhileHookedAndAfterwards)
         }
         return hotkeys;
     };
-    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, recordingHook, nullptr, 0);
-    ASSERT_NE(hook, nullptr);
-    EXPECT_EQ(hotkeysAfterTyping(), 1);
-    UnhookWindowsHookEx(hook);
-    EXPECT_EQ(hotkeysAfterTyping(), 1);
-    UnregisterHotKey(window, 7);
+    for (const bool hotkeyFirst : {true, false}) {
+        SCOPED_TRACE(hotkeyFirst ? "hotkey registered before the hook" : "hotkey registered while hooked");
+        if (hotkeyFirst) {
+            ASSERT_TRUE(RegisterHotKey(window, 7, MOD_WIN, VK_OEM_3));
+        }
+        HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, recordingHook, nullptr, 0);
+        ASSERT_NE(hook, nullptr);
+        if (!hotkeyFirst) {
+            ASSERT_TRUE(RegisterHotKey(window, 7, MOD_WIN, VK_OEM_3));
+        }
+        EXPECT_EQ(hotkeysAfterTyping(), 1);
+        UnhookWindowsHookEx(hook);
+        EXPECT_EQ(hotkeysAfterTyping(), 1);
+        UnregisterHotKey(window, 7);
+    }
     DestroyWindow(window);
 }
 
