@@ -11,7 +11,8 @@ function UIManager.prototype:constructor()
     Singleton.prototype.constructor(self)
     self.PanelTypeMap = Map.new()
     self.allOpenedPanels = Map.new()
-    self.clipConfigData = {}
+    -- Nothing until the history is loaded.
+    self.clipConfigData = nil
     self.demoHistoryData = nil
 end
 

@@ -1,0 +1,90 @@
+// Recording the clipboard and pasting from the list with the keyboard, into the program that
+// has the focus.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "AppTest.h"
+#include "Xclip.h"
+
+namespace e2e {
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string> recordedTexts(const std::string& dataFile)
+{
+    const json history = json::parse(dataFile).at("history");
+    std::vector<std::string> texts;
+    for (std::size_t key = 1; history.contains(std::to_string(key)); ++key)
+        texts.push_back(history[std::to_string(key)]["text"]);
+    EXPECT_EQ(texts.size(), history.size()) << "records are numbered 1 to n: " << dataFile;
+    return texts;
+}
+
+TEST_F(AppTest, NewNonBlankTextsAreRecordedOnceInTurn)
+{
+    start();
+    for (const char* text : {"alpha", "beta", "alpha"})
+        ASSERT_TRUE(copyAndWaitForSave(text)) << text;
+    EXPECT_EQ(recordedTexts(dataFile()), (std::vector<std::string>{"alpha", "beta", "alpha"}));
+
+    // Neither the same text again nor blank text makes a record: the next save shows only the
+    // text that follows them.
+    ASSERT_TRUE(testsupport::copyWithXclip("alpha"));
+    ASSERT_TRUE(testsupport::copyWithXclip("  \r\n \n"));
+    ASSERT_TRUE(copyAndWaitForSave("gamma"));
+    ASSERT_TRUE(copyAndWaitForSave("\t"));
+    EXPECT_EQ(recordedTexts(dataFile()), (std::vector<std::string>{"alpha", "beta", "alpha", "gamma", "\t"}));
+
+    const json history = json::parse(dataFile())["history"];
+    EXPECT_TRUE(history["1"]["ts"].is_number_float());
+    EXPECT_LT(history["1"]["ts"].get<double>(), history["5"]["ts"].get<double>());
+    stopCleanly();
+}
+
+TEST_F(AppTest, DownDownEnterPastesTheThirdEntryIntoTheFocusedProgram)
+{
+    start();
+    for (const char* text : {"first", "second", "third"})
+        ASSERT_TRUE(copyAndWaitForSave(text));
+    pressHotkey();
+    recorder->clear();
+    typeKeys({"Down", "Down", "Return"});
+    EXPECT_EQ(nthPaste(1), "first") << "newest first: third, second, first";
+    EXPECT_TRUE(waitViewable(window, false));
+    // The list's keys never reached the recorder; only the paste keystroke did.
+    EXPECT_EQ(presses(), (std::vector<std::string>{"press Shift_L", "press Insert"}));
+    // A pasted entry that was not the newest is recorded again as the newest.
+    EXPECT_TRUE(eventually([&] { return recordedTexts(dataFile()).size() == 4; }));
+    EXPECT_EQ(recordedTexts(dataFile()).back(), "first");
+    stopCleanly();
+}
+
+TEST_F(AppTest, PasteGivesTheTextExactlyAsCopied)
+{
+    start();
+    const std::string text = "a &lt; b &amp;&amp; c\n<tag attr=\"x\"> 'q' &nbsp;\r\n  indented\t";
+    ASSERT_TRUE(copyAndWaitForSave(text));
+    pressHotkey();
+    typeKeys({"Return"});
+    EXPECT_EQ(nthPaste(1), text);
+    stopCleanly();
+}
+
+TEST_F(AppTest, ListKeysAreTakenOnlyWhileTheListIsShown)
+{
+    start();
+    pressHotkey();
+    recorder->clear();
+    // Up on the first entry does nothing and is still taken; other keys go through.
+    typeKeys({"Up", "a", "Escape"});
+    EXPECT_TRUE(waitViewable(window, false)) << "Escape hides the list";
+    typeKeys({"Down"});
+    EXPECT_TRUE(eventually([&] { return presses().size() >= 2; }));
+    EXPECT_EQ(presses(), (std::vector<std::string>{"press a", "press Down"}));
+    EXPECT_TRUE(pasted().empty());
+    stopCleanly();
+}
+
+} // namespace
+} // namespace e2e

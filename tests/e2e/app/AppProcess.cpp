@@ -1,0 +1,103 @@
+#include "AppProcess.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace e2e {
+
+namespace {
+
+testsupport::ChildOptions programOptions(const testsupport::TempDir& dir, const AppOptions& options)
+{
+    const std::filesystem::path runtime = dir / "runtime";
+    std::filesystem::create_directories(runtime);
+    chmod(runtime.c_str(), 0700);
+    if (options.servicesJson)
+        dir.write("config/services.json", *options.servicesJson);
+    testsupport::ChildOptions child;
+    child.workingDir = dir.path().string();
+    child.captureOutput = true;
+    child.env = {
+        {"LANG", options.lang},
+        // Each test's own lock and autostart folder: tests may run side by side.
+        {"XDG_RUNTIME_DIR", runtime.string()},
+        {"XDG_CONFIG_HOME", (dir / "xdg-config").string()},
+        {"NO_AT_BRIDGE", "1"},
+    };
+    child.unsetEnv = {"LC_ALL", "LC_MESSAGES", "LANGUAGE"};
+    return child;
+}
+
+} // namespace
+
+std::string localServices(const std::string& base, const std::string& apiSecret)
+{
+    return "{\"maker_site\": \"" + base + "/site\", \"store\": \"" + base + "\", \"location\": \"" + base +
+           "\", \"analytics\": \"" + base + "\", \"measurement_id\": \"G-TEST\", \"api_secret\": \"" + apiSecret +
+           "\"}";
+}
+
+AppProcess::AppProcess(const testsupport::TempDir& dir, AppOptions options)
+    : process_({"/bin/sh", "-c", "exec \"$0\" </dev/null", MORROWPAD_PROGRAM}, programOptions(dir, options))
+{
+}
+
+AppProcess::~AppProcess()
+{
+    if (process_.running())
+        process_.stop();
+}
+
+bool AppProcess::waitForOutput(const std::string& text, std::chrono::milliseconds timeout)
+{
+    return process_.waitForOutput(text, timeout);
+}
+
+bool AppProcess::waitUntilStarted()
+{
+    return waitForOutput("[ScriptingMgr] [init] successfully!");
+}
+
+std::optional<int> AppProcess::waitForExit(std::chrono::milliseconds timeout)
+{
+    return process_.wait(timeout);
+}
+
+int AppProcess::stop()
+{
+    process_.signal(SIGTERM);
+    return process_.wait(std::chrono::seconds(30)).value_or(-1);
+}
+
+bool exitedWithZero(std::optional<int> status)
+{
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+std::vector<std::string> unexpectedErrors(const std::string& log, const std::vector<std::string>& expected)
+{
+    // Engine and script logger levels, the script's own error lines and Lua errors of UI handlers.
+    const std::vector<std::string> markers = {"] [error] ", "] [critical] ", "[Error]", "[LUA][ERROR]",
+                                              "stack traceback"};
+    // The fonts are files of the system: the embedded table is asked first and reports it.
+    std::vector<std::string> allowed = expected;
+    allowed.push_back("[EmbedRes] Cannot find res: ");
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        bool failure = false;
+        for (const std::string& marker : markers)
+            failure = failure || line.find(marker) != std::string::npos;
+        for (const std::string& text : allowed)
+            failure = failure && line.find(text) == std::string::npos;
+        if (failure)
+            found.push_back(line);
+    }
+    return found;
+}
+
+} // namespace e2e

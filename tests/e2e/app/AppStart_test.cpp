@@ -1,0 +1,91 @@
+// Start-up and the end of a run as the user meets them: the demo list and the data file of a
+// first run, a second start, an unreadable data file, and a Chinese system.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "AppTest.h"
+#include "Xclip.h"
+
+namespace e2e {
+namespace {
+
+using nlohmann::json;
+
+TEST_F(AppTest, FirstRunListsTheSixteenDemoEntriesWelcomeFirst)
+{
+    start();
+    EXPECT_NE(app->output().find("[Services] config/services.json not found: web pages, update check, location "
+                                 "lookup and usage reports are off"),
+              std::string::npos);
+    typeKeys({"Return"});
+    EXPECT_EQ(nthPaste(1), welcomeLine) << "the welcome line is the newest entry";
+    EXPECT_TRUE(waitViewable(window, false)) << "pasting hides the list";
+
+    pressHotkey();
+    recorder->clear();
+    // Down past the end stays on the last of the 16 entries.
+    typeKeys(std::vector<std::string>(20, "Down"));
+    typeKeys({"Return"});
+    EXPECT_EQ(nthPaste(1), oldestDemoLine) << app->output();
+    EXPECT_EQ(presses(), (std::vector<std::string>{"press Shift_L", "press Insert"}))
+        << "only the paste keystroke reached the focused program";
+
+    stopCleanly();
+    const json data = json::parse(dataFile());
+    ASSERT_TRUE(data.contains("history")) << dataFile();
+    // Pasting the newest demo entry records nothing; pasting an older one records it.
+    EXPECT_EQ(data["history"].size(), 1u) << dataFile();
+    EXPECT_EQ(data["history"]["1"]["text"], oldestDemoLine);
+}
+
+TEST_F(AppTest, RunWithoutCopiesWritesANullHistory)
+{
+    start();
+    stopCleanly();
+    EXPECT_EQ(json::parse(dataFile()), json::parse(R"({"history": null})"));
+}
+
+TEST_F(AppTest, SecondStartExitsAtOnceAndLeavesTheDataFileAlone)
+{
+    start();
+    ASSERT_TRUE(copyAndWaitForSave("mine"));
+    const std::string before = dataFile();
+
+    AppProcess second(dir);
+    EXPECT_TRUE(exitedWithZero(second.waitForExit(std::chrono::seconds(15)))) << second.output();
+    EXPECT_NE(second.output().find("[Guard] already exist one instance."), std::string::npos) << second.output();
+    // The guard stops the start; the stage check reports it.
+    EXPECT_EQ(unexpectedErrors(second.output(), {"[CheckStage] Check stage Init failed"}), std::vector<std::string>{});
+    EXPECT_EQ(dataFile(), before);
+    EXPECT_TRUE(isViewable(window)) << "the first instance runs on";
+    stopCleanly();
+}
+
+TEST_F(AppTest, UnreadableDataFileStopsTheStartAndStaysAsItWas)
+{
+    const std::string broken = "{\"history\": {\"1\": {\"text\": \"half a recor";
+    dir.write("data/history.mdb", broken);
+    AppProcess run(dir);
+    EXPECT_TRUE(exitedWithZero(run.waitForExit())) << run.output();
+    EXPECT_NE(run.output().find("[CheckStage] Check stage BeforeInit failed"), std::string::npos) << run.output();
+    EXPECT_EQ(dir.read("data/history.mdb"), broken);
+    // The parse error, the failed load_config that it causes, and the stopped start.
+    EXPECT_EQ(unexpectedErrors(run.output(), {"[JsonDb]", "[Script] Call before_init failed", "stack traceback",
+                                              "[ScriptingMgr] [before_init] failed!", "[CheckStage]"}),
+              std::vector<std::string>{});
+}
+
+TEST_F(AppTest, SimplifiedChineseSystemGetsChineseTextsAndDemoEntries)
+{
+    start({.lang = "zh_CN.UTF-8"});
+    const std::vector<std::string> labels = {"显示", "开机自启", "Morrowpad 官网", "当前版本: v0.5.2 - alpha",
+                                             "正在检查更新...", "退出"};
+    for (const std::string& label : labels)
+        EXPECT_TRUE(notificationArea.waitForEntry(label)) << label;
+    typeKeys({"Return"});
+    EXPECT_EQ(nthPaste(1), "✨欢迎使用Morrowpad剪贴板助手~");
+    stopCleanly();
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,57 @@
+#include "AppTest.h"
+
+#include "Xclip.h"
+
+namespace e2e {
+
+void AppTest::start(AppOptions options)
+{
+    recorder = std::make_unique<testsupport::KeyRecorder>(testsupport::WindowGeometry{900, 100, 500, 300});
+    app = std::make_unique<AppProcess>(dir, options);
+    ASSERT_TRUE(app->waitUntilStarted()) << app->output();
+    window = waitForWindow(app->pid(), windowTitle);
+    ASSERT_NE(window, 0u) << app->output();
+    ASSERT_TRUE(waitViewable(window, true)) << "the window is on screen after the start";
+    focusWindow(recorder->window());
+}
+
+void AppTest::stopCleanly(const std::vector<std::string>& expectedErrors)
+{
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(exitedWithZero(app->stop())) << app->output();
+    EXPECT_EQ(unexpectedErrors(app->output(), expectedErrors), std::vector<std::string>{}) << app->output();
+}
+
+bool AppTest::copyAndWaitForSave(const std::string& text)
+{
+    const std::string before = dataFile();
+    return testsupport::copyWithXclip(text) && eventually([&] { return dataFile() != before; });
+}
+
+void AppTest::pressHotkey()
+{
+    // Super itself reaches the focused program, as with any shortcut; once it has arrived, what
+    // the program receives next comes after the hotkey.
+    const std::size_t before = recorder->keys().size();
+    typeKeys({"super+grave"});
+    EXPECT_TRUE(eventually([&] { return recorder->keys().size() > before; }));
+    EXPECT_TRUE(waitViewable(window, true));
+}
+
+std::vector<std::string> AppTest::presses()
+{
+    std::vector<std::string> pressed;
+    for (const std::string& key : recorder->keys())
+        if (key.starts_with("press "))
+            pressed.push_back(key);
+    return pressed;
+}
+
+std::string AppTest::nthPaste(std::size_t n)
+{
+    if (!recorder->waitForPastes("CLIPBOARD", n))
+        return "";
+    return pasted().at(n - 1);
+}
+
+} // namespace e2e
