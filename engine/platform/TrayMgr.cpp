@@ -96,6 +96,11 @@ bool TrayMgr::init()
     tray->addEntry(Tray::Button(configText(configuration, "tray_exit", "Exit"), [this] { requestExit(); }));
 
     curVerLabel->setText(currentVersionText(configuration));
+    // A feed that answered while the scripts started, before this menu existed, shows at once.
+    nlohmann::json known;
+    LuaScriptMgr::instance()->get_latest_info(known);
+    if (const std::optional<std::string> latest = latestText(known); latest && !latest->empty())
+        tryUpdateVersionInfo(known);
     return true;
 }
 
