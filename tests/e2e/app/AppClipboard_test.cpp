@@ -42,6 +42,21 @@ TEST_F(AppTest, NewNonBlankTextsAreRecordedOnceInTurn)
     stopCleanly();
 }
 
+// A file edited by hand may have gaps in its numbers: a new copy never takes an existing one.
+TEST_F(AppTest, NewRecordAfterTheLargestNumberOfAHandEditedFile)
+{
+    dir.write("data/history.mdb",
+              R"({"history": {"1": {"text": "one", "ts": 1.5}, "3": {"text": "three", "ts": 3.5}}, "mine": [1, 2]})");
+    start();
+    ASSERT_TRUE(copyAndWaitForSave("four"));
+    const json data = json::parse(dataFile());
+    EXPECT_EQ(data["history"]["1"]["text"], "one");
+    EXPECT_EQ(data["history"]["3"]["text"], "three");
+    EXPECT_EQ(data["history"]["4"]["text"], "four") << dataFile();
+    EXPECT_EQ(data["mine"], json::parse("[1, 2]")) << "other members survive every save";
+    stopCleanly();
+}
+
 TEST_F(AppTest, DownDownEnterPastesTheThirdEntryIntoTheFocusedProgram)
 {
     start();

@@ -187,18 +187,4 @@ std::uint64_t pixelsHash(const Box& box)
     return hash;
 }
 
-bool hasColour(const Box& box, std::uint32_t rgb, int tolerance)
-{
-    bool found = false;
-    forEachPixel(box, [&](std::uint32_t pixel) {
-        bool close = true;
-        for (int shift : {0, 8, 16}) {
-            const int difference = static_cast<int>((pixel >> shift) & 0xff) - static_cast<int>((rgb >> shift) & 0xff);
-            close = close && difference <= tolerance && difference >= -tolerance;
-        }
-        found = found || close;
-    });
-    return found;
-}
-
 } // namespace e2e

@@ -41,8 +41,6 @@ bool waitForPosition(Window window, int x, int y, std::chrono::milliseconds time
 
 // A fingerprint of the screen's pixels in the box, for telling whether what it shows changed.
 std::uint64_t pixelsHash(const Box& box);
-// Whether some pixel in the box is within tolerance of the 0xRRGGBB colour on every channel.
-bool hasColour(const Box& box, std::uint32_t rgb, int tolerance = 24);
 
 void sleepFor(std::chrono::milliseconds duration);
 

@@ -1,0 +1,140 @@
+// The tray menu and the web services: launch on startup, exit, the update feed and its version,
+// and usage reports, all against local servers.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "AppTest.h"
+#include "HttpTestServer.h"
+
+namespace e2e {
+namespace {
+
+using nlohmann::json;
+
+const std::string feedPath = "/api/1/x/wharf/latest";
+
+// The store's feed answering with body, and the location service.
+std::vector<testsupport::FixedAnswer> feedAnswering(const std::string& body)
+{
+    return {{feedPath, 200, body},
+            {"/json", 200, R"({"country": "NZ", "region": "Otago", "city": "Dunedin"})"}};
+}
+
+std::string latestIs(const std::string& latest)
+{
+    return "{\"latest\": \"" + latest + "\"}";
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(AppTest, LaunchOnStartupWritesAndRemovesTheAutostartEntryAndTheSetting)
+{
+    start();
+    const std::filesystem::path entry = dir / "xdg-config/autostart/Morrowpad.desktop";
+    const auto toggle = notificationArea.entry("Launch on startup");
+    ASSERT_TRUE(toggle) << app->output();
+    EXPECT_EQ(toggle->toggleState, 0);
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(notificationArea.clickEntry("Launch on startup"));
+        EXPECT_TRUE(eventually([&] { return std::filesystem::exists(entry) == on; }));
+        EXPECT_TRUE(eventually([&] {
+            const std::string data = dataFile();
+            return !data.empty() && json::parse(data).value("/setting/startup"_json_pointer, !on) == on;
+        })) << dataFile();
+    }
+    stopCleanly();
+}
+
+TEST_F(AppTest, ExitEndsTheProgramWithTheHistorySaved)
+{
+    start();
+    ASSERT_TRUE(copyAndWaitForSave("kept"));
+    ASSERT_TRUE(notificationArea.clickEntry("Exit"));
+    EXPECT_TRUE(exitedWithZero(app->waitForExit())) << app->output();
+    EXPECT_NE(app->output().find("Script: shutdown"), std::string::npos);
+    EXPECT_EQ(json::parse(dataFile())["history"]["1"]["text"], "kept");
+    EXPECT_EQ(unexpectedErrors(app->output()), std::vector<std::string>{}) << app->output();
+}
+
+class UpdateFeed : public AppTest {
+protected:
+    // Starts with the feed answering body; once the answer is in, hides the list and shows it
+    // again with the hotkey, as a user would.
+    void startAndShowAgain(const std::string& body, const std::string& answerTaken)
+    {
+        server = std::make_unique<testsupport::HttpTestServer>(std::nullopt, feedAnswering(body));
+        start({.servicesJson = localServices(server->url(""))});
+        ASSERT_TRUE(server->waitForRequest(feedPath, std::chrono::seconds(10)));
+        ASSERT_TRUE(app->waitForOutput(answerTaken)) << app->output();
+        typeKeys({"Escape"});
+        ASSERT_TRUE(waitViewable(window, false));
+        pressHotkey();
+    }
+
+    std::unique_ptr<testsupport::HttpTestServer> server;
+};
+
+// The tray shows any answered version; the panel compares it at every show (its badge follows).
+TEST_F(UpdateFeed, AnsweredVersionReachesTheTrayAndThePanelsComparison)
+{
+    struct Case {
+        std::string latest;
+        std::string comparison;
+        std::size_t lines; // the update check's own line, if it logs this one, and the panel's
+    };
+    // "v0.5.10" compares lower than "v0.5.2" as text.
+    for (const Case& c : {Case{"v9.9.9", "Find new version: v9.9.9", 2},
+                          Case{"v0.5.10", "Current is latest version: v0.5.10", 1}}) {
+        SCOPED_TRACE(c.latest);
+        startAndShowAgain(latestIs(c.latest), "Server Version: " + c.latest);
+        EXPECT_TRUE(notificationArea.waitForEntry("Latest ver: " + c.latest)) << app->output();
+        // Counted in the script log; the same lines also go to standard output.
+        EXPECT_TRUE(eventually([&] { return occurrences(app->output(), "[script] [debug] " + c.comparison) == c.lines; }))
+            << app->output();
+        stopCleanly();
+    }
+}
+
+// A "latest" that is not a text is no answer: the tray keeps checking and the list still shows.
+TEST_F(UpdateFeed, LatestThatIsNoTextIsIgnored)
+{
+    startAndShowAgain(R"({"latest": 5})", "[ScriptingMgr] [init] successfully!");
+    EXPECT_TRUE(isViewable(window));
+    EXPECT_TRUE(notificationArea.waitForEntry("Checking for updates..."));
+    sleepFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(app->output().find("Server Version"), std::string::npos) << app->output();
+    stopCleanly();
+}
+
+TEST_F(AppTest, EachHotkeyPressSendsAUsageReportWithoutLoggingTheSecret)
+{
+    testsupport::HttpTestServer server(std::nullopt, feedAnswering(latestIs("v0.5.2")));
+    const std::string secret = "s3cret-never-logged";
+    start({.servicesJson = localServices(server.url(""), secret)});
+    EXPECT_TRUE(server.waitForRequest("/json", std::chrono::seconds(10))) << "the location lookup";
+    EXPECT_TRUE(app->waitForOutput("Location: NZ/Otago/Dunedin"));
+    pressHotkey();
+    const auto report = server.waitForRequest("/mp/collect", std::chrono::seconds(10));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->method, "POST");
+    EXPECT_EQ(report->query, "measurement_id=G-TEST&api_secret=" + secret);
+    const json body = json::parse(report->body);
+    EXPECT_EQ(body["events"][0]["name"], "page_view");
+    EXPECT_EQ(body["events"][0]["params"]["page_title"], "MainUI-0.5.2-alpha");
+    EXPECT_EQ(body["events"][0]["params"]["page_location"], server.url("/site/log/0.5.2/alpha/NZ/Otago/Dunedin"));
+    EXPECT_EQ(app->output().find(secret), std::string::npos) << app->output();
+    stopCleanly();
+}
+
+} // namespace
+} // namespace e2e
