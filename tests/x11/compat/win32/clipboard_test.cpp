@@ -25,10 +25,23 @@ std::u16string utf16(const std::string& utf8)
     return {wide.begin(), wide.end()};
 }
 
+// Windows programs retry OpenClipboard while another program holds the clipboard; xclip may
+// answer later than one attempt waits when the machine is busy.
+bool openClipboard()
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!OpenClipboard(nullptr)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
 // The clipboard's text in one format, as the caller of GetClipboardData sees it.
 std::optional<std::u16string> readUnicodeText()
 {
-    if (!OpenClipboard(nullptr))
+    if (!openClipboard())
         return std::nullopt;
     std::optional<std::u16string> text;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
@@ -44,7 +57,7 @@ std::optional<std::u16string> readUnicodeText()
 
 std::optional<std::string> readAnsiText()
 {
-    if (!OpenClipboard(nullptr))
+    if (!openClipboard())
         return std::nullopt;
     std::optional<std::string> text;
     if (HANDLE data = GetClipboardData(CF_TEXT)) {
@@ -58,7 +71,7 @@ std::optional<std::string> readAnsiText()
 // Puts UTF-16 units (a NUL included when given) on the clipboard, as Windows programs do.
 bool writeUnicodeText(const std::u16string& text)
 {
-    if (!OpenClipboard(nullptr))
+    if (!openClipboard())
         return false;
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (text.size() + 1) * sizeof(WCHAR));
@@ -75,8 +88,10 @@ bool writeUnicodeText(const std::u16string& text)
 
 bool available(UINT format)
 {
-    if (!OpenClipboard(nullptr))
+    if (!openClipboard()) {
+        ADD_FAILURE() << "the clipboard could not be opened";
         return false;
+    }
     const bool found = IsClipboardFormatAvailable(format);
     CloseClipboard();
     return found;
@@ -116,7 +131,7 @@ TEST(Clipboard, ImageOnlyOwnerOffersAnImageAndNoText)
     ASSERT_TRUE(testsupport::copyWithXclip("\x89PNG not really", "clipboard", "image/png"));
     EXPECT_TRUE(available(CF_DIB));
     EXPECT_FALSE(available(CF_UNICODETEXT));
-    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(openClipboard());
     EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
     EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
     CloseClipboard();
@@ -130,7 +145,7 @@ TEST(Clipboard, OwnerThatNeverAnswersCannotBeOpenedAndHoldsNothingLater)
         EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     }
     // The hung owner is gone: the clipboard is empty, and open again.
-    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(openClipboard());
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     CloseClipboard();
 }
@@ -159,7 +174,7 @@ TEST(Clipboard, TextEndsAtTheFirstNul)
 TEST(Clipboard, EmptyingWithoutNewTextLeavesNoOwner)
 {
     ASSERT_TRUE(testsupport::copyWithXclip("something"));
-    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(openClipboard());
     EXPECT_TRUE(EmptyClipboard());
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     EXPECT_TRUE(CloseClipboard());
@@ -176,7 +191,7 @@ TEST(Clipboard, CallsNeedTheClipboardOpenOnThisThread)
     EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, block), nullptr);
     GlobalFree(block);
 
-    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(openClipboard());
     bool openedElsewhere = true;
     std::thread([&] { openedElsewhere = OpenClipboard(nullptr); }).join();
     EXPECT_FALSE(openedElsewhere);
@@ -188,25 +203,36 @@ TEST(ClipboardListener, OneUpdatePerClipboardChangeOursIncluded)
 {
     pump::MessageWindow window;
     ASSERT_TRUE(AddClipboardFormatListener(window.hwnd()));
-    const auto updates = [&](std::chrono::milliseconds during) {
-        return pump::collect(window.hwnd(), WM_CLIPBOARDUPDATE, during).size();
+    std::size_t updates = 0;
+    const auto listen = [&](std::chrono::milliseconds during) {
+        updates += pump::collect(window.hwnd(), WM_CLIPBOARDUPDATE, during).size();
     };
-    updates(100ms);
+    // Updates come in the order of the changes: waits until the expected ones came, then listens
+    // a moment longer so that an extra one shows here or at a later step.
+    const auto heardAfter = [&](std::size_t expected) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (updates < expected && std::chrono::steady_clock::now() < deadline)
+            listen(20ms);
+        listen(200ms);
+        return updates;
+    };
+    listen(100ms);
+    updates = 0;
 
     ASSERT_TRUE(testsupport::copyWithXclip("first"));
-    EXPECT_EQ(updates(200ms), 1u);
+    EXPECT_EQ(heardAfter(1), 1u);
     ASSERT_TRUE(testsupport::copyWithXclip("second"));
     ASSERT_TRUE(testsupport::copyWithXclip("third"));
-    EXPECT_EQ(updates(200ms), 2u);
+    EXPECT_EQ(heardAfter(3), 3u);
     ASSERT_TRUE(writeUnicodeText(u"ours"));
-    EXPECT_EQ(updates(200ms), 1u);
+    EXPECT_EQ(heardAfter(4), 4u);
     ASSERT_TRUE(testsupport::copyWithXclip("primary only", "primary"));
-    EXPECT_EQ(updates(200ms), 0u);
+    EXPECT_EQ(heardAfter(4), 4u);
 
     EXPECT_TRUE(RemoveClipboardFormatListener(window.hwnd()));
     EXPECT_FALSE(RemoveClipboardFormatListener(window.hwnd()));
     ASSERT_TRUE(testsupport::copyWithXclip("unheard"));
-    EXPECT_EQ(updates(200ms), 0u);
+    EXPECT_EQ(heardAfter(4), 4u);
 }
 
 } // namespace

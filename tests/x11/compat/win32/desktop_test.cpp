@@ -1,4 +1,8 @@
 // Focus, geometry and caret queries against real windows under a window manager.
+#include <chrono>
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -6,19 +10,39 @@
 
 namespace {
 
-// The window manager announces a focus change a moment after the program got it.
-HWND foregroundOtherThan(HWND previous)
+// Waits for a condition that the window manager or the X server brings about a moment after
+// the program's own step (focus changes, a closed client's window going away).
+bool eventually(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 100 && GetForegroundWindow() == previous; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         Sleep(20);
-    return GetForegroundWindow();
+    }
+    return true;
+}
+
+// A recorder's window, found where it was placed: the window manager's active window may
+// still name a window that went before it.
+HWND windowOf(const testsupport::WindowGeometry& geometry)
+{
+    return GetAncestor(WindowFromPoint({geometry.x + geometry.width / 2, geometry.y + geometry.height / 2}),
+                       GA_ROOT);
+}
+
+bool becomesForeground(HWND hwnd)
+{
+    return eventually([hwnd] { return GetForegroundWindow() == hwnd; });
 }
 
 TEST(Desktop, ForegroundWindowGeometryAndPointLookup)
 {
-    testsupport::KeyRecorder recorder({.x = 200, .y = 150, .width = 400, .height = 300});
-    HWND foreground = foregroundOtherThan(nullptr);
+    const testsupport::WindowGeometry geometry{.x = 200, .y = 150, .width = 400, .height = 300};
+    testsupport::KeyRecorder recorder(geometry);
+    HWND foreground = windowOf(geometry);
     ASSERT_NE(foreground, nullptr);
+    ASSERT_TRUE(becomesForeground(foreground));
     RECT rect{};
     ASSERT_TRUE(GetWindowRect(foreground, &rect));
     EXPECT_EQ(rect.right - rect.left, 400);
@@ -40,21 +64,23 @@ TEST(Desktop, ForegroundWindowGeometryAndPointLookup)
 
 TEST(Desktop, FocusMovesAndAClosedWindowIsIgnored)
 {
-    const HWND before = GetForegroundWindow();
-    auto first = std::make_unique<testsupport::KeyRecorder>(testsupport::WindowGeometry{.x = 50, .y = 50});
-    HWND firstWindow = foregroundOtherThan(before);
-    testsupport::KeyRecorder second({.x = 700, .y = 50});
-    HWND secondWindow = foregroundOtherThan(firstWindow);
+    const testsupport::WindowGeometry firstGeometry{.x = 50, .y = 50};
+    const testsupport::WindowGeometry secondGeometry{.x = 700, .y = 50};
+    auto first = std::make_unique<testsupport::KeyRecorder>(firstGeometry);
+    HWND firstWindow = windowOf(firstGeometry);
+    ASSERT_TRUE(becomesForeground(firstWindow));
+    testsupport::KeyRecorder second(secondGeometry);
+    HWND secondWindow = windowOf(secondGeometry);
+    ASSERT_TRUE(becomesForeground(secondWindow));
     ASSERT_NE(firstWindow, secondWindow);
 
     EXPECT_EQ(SetFocus(firstWindow), secondWindow);
-    EXPECT_EQ(foregroundOtherThan(secondWindow), firstWindow);
+    EXPECT_TRUE(becomesForeground(firstWindow));
 
     first.reset();
-    Sleep(200);
-    EXPECT_EQ(SetFocus(firstWindow), nullptr);
     RECT rect{};
-    EXPECT_FALSE(GetWindowRect(firstWindow, &rect));
+    ASSERT_TRUE(eventually([&] { return !GetWindowRect(firstWindow, &rect); }));
+    EXPECT_EQ(SetFocus(firstWindow), nullptr);
 }
 
 TEST(Desktop, WorkAreaScreenAndNoCaret)
