@@ -9,17 +9,25 @@
 
 namespace pump {
 
-// The messages of one kind that arrive for hwnd within the given time.
-inline std::vector<MSG> collect(HWND hwnd, UINT message, std::chrono::milliseconds during)
+// The messages of one kind for hwnd: waits until count of them came (for up to 10 s), then
+// listens for settle longer so that any extra one shows too.
+inline std::vector<MSG> collect(HWND hwnd, UINT message, std::size_t count,
+                                std::chrono::milliseconds settle = std::chrono::milliseconds(300))
 {
     std::vector<MSG> found;
-    const auto deadline = std::chrono::steady_clock::now() + during;
-    do {
+    const auto take = [&] {
         MSG msg;
         while (PeekMessageW(&msg, hwnd, message, message, PM_REMOVE))
             found.push_back(msg);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (take(); found.size() < count && std::chrono::steady_clock::now() < deadline; take())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < deadline);
+    const auto settled = std::chrono::steady_clock::now() + settle;
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        take();
+    } while (std::chrono::steady_clock::now() < settled);
     return found;
 }
 

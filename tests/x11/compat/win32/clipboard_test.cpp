@@ -203,36 +203,25 @@ TEST(ClipboardListener, OneUpdatePerClipboardChangeOursIncluded)
 {
     pump::MessageWindow window;
     ASSERT_TRUE(AddClipboardFormatListener(window.hwnd()));
-    std::size_t updates = 0;
-    const auto listen = [&](std::chrono::milliseconds during) {
-        updates += pump::collect(window.hwnd(), WM_CLIPBOARDUPDATE, during).size();
+    const auto updates = [&](std::size_t count, std::chrono::milliseconds settle = 300ms) {
+        return pump::collect(window.hwnd(), WM_CLIPBOARDUPDATE, count, settle).size();
     };
-    // Updates come in the order of the changes: waits until the expected ones came, then listens
-    // a moment longer so that an extra one shows here or at a later step.
-    const auto heardAfter = [&](std::size_t expected) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (updates < expected && std::chrono::steady_clock::now() < deadline)
-            listen(20ms);
-        listen(200ms);
-        return updates;
-    };
-    listen(100ms);
-    updates = 0;
+    updates(0, 100ms);
 
     ASSERT_TRUE(testsupport::copyWithXclip("first"));
-    EXPECT_EQ(heardAfter(1), 1u);
+    EXPECT_EQ(updates(1), 1u);
     ASSERT_TRUE(testsupport::copyWithXclip("second"));
     ASSERT_TRUE(testsupport::copyWithXclip("third"));
-    EXPECT_EQ(heardAfter(3), 3u);
+    EXPECT_EQ(updates(2), 2u);
     ASSERT_TRUE(writeUnicodeText(u"ours"));
-    EXPECT_EQ(heardAfter(4), 4u);
+    EXPECT_EQ(updates(1), 1u);
     ASSERT_TRUE(testsupport::copyWithXclip("primary only", "primary"));
-    EXPECT_EQ(heardAfter(4), 4u);
+    EXPECT_EQ(updates(0), 0u);
 
     EXPECT_TRUE(RemoveClipboardFormatListener(window.hwnd()));
     EXPECT_FALSE(RemoveClipboardFormatListener(window.hwnd()));
     ASSERT_TRUE(testsupport::copyWithXclip("unheard"));
-    EXPECT_EQ(heardAfter(4), 4u);
+    EXPECT_EQ(updates(0), 0u);
 }
 
 } // namespace

@@ -56,10 +56,8 @@ protected:
         UnregisterHotKey(window.hwnd(), 2);
     }
 
-    std::vector<MSG> hotkeysDuring(std::chrono::milliseconds time)
-    {
-        return pump::collect(window.hwnd(), WM_HOTKEY, time);
-    }
+    // The hotkey messages that come: count of them at least, and any extra ones.
+    std::vector<MSG> hotkeys(std::size_t count) { return pump::collect(window.hwnd(), WM_HOTKEY, count); }
 
     pump::MessageWindow window;
 };
@@ -76,7 +74,7 @@ TEST_F(Hotkey, EachPressPostsOneMessageWhateverTheLockKeys)
         };
         toggleLock();
         ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "super+grave", "key", "super+grave"}), 0);
-        const auto messages = hotkeysDuring(300ms);
+        const auto messages = hotkeys(2);
         toggleLock();
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0].wParam, 1u);
@@ -90,9 +88,9 @@ TEST_F(Hotkey, OtherModifiersOrKeysDoNotFire)
     ASSERT_EQ(testsupport::runCommand(
                   {"xdotool", "key", "ctrl+k", "key", "alt+k", "key", "ctrl+alt+j", "key", "ctrl+alt+shift+k"}),
               0);
-    EXPECT_TRUE(hotkeysDuring(300ms).empty());
+    EXPECT_TRUE(hotkeys(0).empty());
     ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "ctrl+alt+k"}), 0);
-    EXPECT_EQ(hotkeysDuring(300ms).size(), 1u);
+    EXPECT_EQ(hotkeys(1).size(), 1u);
 }
 
 TEST_F(Hotkey, HeldKeyRepeatsOnlyWithoutNoRepeat)
@@ -107,7 +105,7 @@ TEST_F(Hotkey, HeldKeyRepeatsOnlyWithoutNoRepeat)
         ASSERT_EQ(testsupport::runCommand(
                       {"xdotool", "keydown", "super+grave", "sleep", "1.5", "keyup", "grave", "keyup", "super"}),
                   0);
-        const auto messages = hotkeysDuring(300ms);
+        const auto messages = hotkeys(c.repeats ? 3 : 1);
         if (c.repeats)
             EXPECT_GT(messages.size(), 2u);
         else
@@ -150,7 +148,7 @@ TEST_F(Hotkey, UnregisterReleasesTheCombination)
     EXPECT_TRUE(UnregisterHotKey(window.hwnd(), 1));
     EXPECT_FALSE(UnregisterHotKey(window.hwnd(), 1));
     ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "shift+F5"}), 0);
-    EXPECT_TRUE(hotkeysDuring(200ms).empty());
+    EXPECT_TRUE(hotkeys(0).empty());
     OtherClient other;
     other.grab(XK_F5, ShiftMask);
     ASSERT_EQ(testsupport::runCommand({"xdotool", "key", "shift+F5"}), 0);
