@@ -31,6 +31,21 @@ const std::vector<std::string> shutdownLines = {
     "[info] [App] [main] Quit with code: 0\r\n",
 };
 
+// The program in dir, with a lock directory of its own: the single-instance guard must not meet
+// a program that another test (or a user) runs at the same time.
+testsupport::ChildOptions programOptions(const testsupport::TempDir& dir, std::map<std::string, std::string> env = {})
+{
+    const fs::path runtime = dir / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    env.emplace("XDG_RUNTIME_DIR", runtime.string());
+    testsupport::ChildOptions options;
+    options.captureOutput = true;
+    options.workingDir = dir.path().string();
+    options.env = std::move(env);
+    return options;
+}
+
 struct ProgramRun {
     int status = -1;
     std::string output;
@@ -41,13 +56,9 @@ struct ProgramRun {
 ProgramRun runUntilSignal(const testsupport::TempDir& dir, int signal, std::vector<std::string> argv0 = {},
                    std::map<std::string, std::string> env = {})
 {
-    testsupport::ChildOptions options;
-    options.captureOutput = true;
-    options.workingDir = dir.path().string();
-    options.env = std::move(env);
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" </dev/null"};
     argv.push_back(argv0.empty() ? program.string() : argv0.front());
-    testsupport::ChildProcess child(argv, options);
+    testsupport::ChildProcess child(argv, programOptions(dir, std::move(env)));
     const bool reachedLoop = child.waitForOutput("Working dir: ", 30s);
     child.signal(signal);
     ProgramRun run;
@@ -116,10 +127,7 @@ TEST(Lifecycle, UnusableLogDirectoryIsReportedAndTheProgramStillRuns)
 {
     testsupport::TempDir dir;
     dir.write("logs", "a file where the log directory belongs");
-    testsupport::ChildOptions options;
-    options.captureOutput = true;
-    options.workingDir = dir.path().string();
-    testsupport::ChildProcess child({"/bin/sh", "-c", "exec \"$0\" </dev/null", program.string()}, options);
+    testsupport::ChildProcess child({"/bin/sh", "-c", "exec \"$0\" </dev/null", program.string()}, programOptions(dir));
     ASSERT_TRUE(child.waitForOutput("[engine] Init failed: ", 30s)) << child.output();
     // Every later line is dropped; the process keeps running until it is told to stop.
     std::this_thread::sleep_for(300ms);
@@ -168,10 +176,8 @@ TEST(Lifecycle, FailedBeforeInitReportsBothStagesAndStillQuitsWithZero)
         dir.write("failing.lua", "local function none() end\n"
                                  "return { load_config = function() error('no configuration today', 0) end,\n"
                                  "  init = none, update = none, shutdown = none, on_keyboard_hook = none }\n");
-        testsupport::ChildOptions options;
-        options.captureOutput = true;
-        options.workingDir = dir.path().string();
-        testsupport::ChildProcess child({"/bin/sh", "-c", "exec \"$0\" </dev/null", program.string()}, options);
+        testsupport::ChildProcess child({"/bin/sh", "-c", "exec \"$0\" </dev/null", program.string()},
+                                        programOptions(dir));
         const auto status = child.wait(30s);
         if (!status)
             child.stop();
