@@ -126,14 +126,15 @@ TEST(ShellExecuteA, RunasFailsWithoutPkexec)
 TEST(ShellExecuteA, RunasStartsThroughPkexec)
 {
     testsupport::TempDir bin;
-    bin.write("pkexec", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/ran\"\n");
+    // Written aside and renamed: "ran" never exists half written.
+    bin.write("pkexec", "#!/bin/sh\necho \"$@\" > \"$0.out\" && mv \"$0.out\" \"$(dirname \"$0\")/ran\"\n");
     std::filesystem::permissions(bin / "pkexec", std::filesystem::perms::owner_all);
     const std::string path = std::getenv("PATH");
     setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1);
     const auto code = reinterpret_cast<ULONG_PTR>(ShellExecuteA(nullptr, "runas", "/opt/app dir/app", nullptr, nullptr, SW_SHOWNORMAL));
     setenv("PATH", path.c_str(), 1);
     EXPECT_GT(code, 32u);
-    for (int i = 0; i < 200 && !std::filesystem::exists(bin / "ran"); ++i)
+    for (int i = 0; i < 1000 && !std::filesystem::exists(bin / "ran"); ++i)
         usleep(10000);
     EXPECT_EQ(testsupport::readFile(bin / "ran"), "/opt/app dir/app\n");
 }
