@@ -135,6 +135,13 @@ bool ChildProcess::waitForOutput(const std::string& text, std::chrono::milliseco
     return true;
 }
 
+bool ChildProcess::waitForMoreOutput(std::chrono::milliseconds timeout)
+{
+    const std::size_t before = output_.size();
+    drain(static_cast<int>(timeout.count()));
+    return output_.size() > before;
+}
+
 int runCommand(const std::vector<std::string>& argv, std::string* output, const ChildOptions& options)
 {
     ChildOptions opts = options;

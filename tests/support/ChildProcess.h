@@ -37,6 +37,8 @@ public:
     const std::string& output();
     // Waits until the captured output contains text; false on time-out or exit.
     bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+    // Waits until more output arrives; false on time-out.
+    bool waitForMoreOutput(std::chrono::milliseconds timeout);
 
 private:
     void drain(int timeoutMs);

@@ -1,9 +1,9 @@
 #include "KeyRecorder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace testsupport {
 
@@ -34,18 +34,21 @@ std::string fromHex(const std::string& hex)
     return bytes;
 }
 
-// Polls until count() reaches count; false on time-out or when the client has gone.
+// Waits until count() reaches wanted, looking again as each line arrives (benchmarks time
+// pastes by it) and running pump in between; false on time-out or when the client has gone.
 template <typename Count>
 bool waitUntil(ChildProcess& process, Count count, std::size_t wanted, std::chrono::milliseconds timeout,
                const std::function<void()>& pump = {})
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (count() < wanted) {
-        if (std::chrono::steady_clock::now() >= deadline || !process.running())
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !process.running())
             return false;
+        // A pumping caller answers selection requests itself, so it must get back to them soon.
         if (pump)
             pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        process.waitForMoreOutput(std::min(left, std::chrono::milliseconds(pump ? 10 : 100)));
     }
     return true;
 }
