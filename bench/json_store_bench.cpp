@@ -4,51 +4,22 @@
 //
 // Usage: bench_json_store [folder]   (default: the current folder; the files are removed)
 // Prints per size: bytes written, milliseconds per save, per raw write+fsync, and their ratio.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
+#include "SampleHistory.h"
+#include "Statistics.h"
 #include "services/JsonDbMgr.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const std::vector<std::string> fragments = {
-    "The quick brown fox jumps over the lazy dog. ",
-    "https://example.com/search?q=clipboard+history&page=2 ",
-    "    for (int i = 0; i < count; ++i) { total += values[i]; }\n",
-    "\xE5\xBA\x8A\xE5\x89\x8D\xE6\x98\x8E\xE6\x9C\x88\xE5\x85\x89\xEF\xBC\x8C",
-    "\xE2\x9C\xA8 \xF0\x9F\x8D\x88 ",
-    "Meeting moved to Thursday 14:30, room 4.12 \xE2\x80\x94 bring the \"draft\" notes.\n",
-    "SELECT id, name FROM users WHERE created_at > '2024-01-01';\t",
-};
-
-nlohmann::json makeHistory(int records, std::mt19937& random)
-{
-    std::uniform_int_distribution<size_t> length(20, 2000);
-    std::uniform_int_distribution<size_t> pick(0, fragments.size() - 1);
-    nlohmann::json history = nlohmann::json::object();
-    double ts = 1'700'000'000.0;
-    for (int i = 1; i <= records; ++i) {
-        const size_t target = length(random);
-        std::string text;
-        while (text.size() < target)
-            text += fragments[pick(random)];
-        ts += 12.345678;
-        history[std::to_string(i)] = {{"text", text}, {"ts", ts}};
-    }
-    return {{"history", history}, {"setting", {{"startup", false}}}};
-}
 
 double rawWriteMillis(const std::string& path, const std::string& bytes)
 {
@@ -60,12 +31,6 @@ double rawWriteMillis(const std::string& path, const std::string& bytes)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,11 +38,11 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argc > 1 ? argv[1] : std::filesystem::current_path();
     const std::string dataPath = (folder / "bench-data" / "history.mdb").string();
     const std::string rawPath = (folder / "bench-data" / "raw.mdb").string();
-    std::mt19937 random(1234);
+    bench::SampleTexts texts(20, 2000);
 
     std::printf("%10s %14s %12s %12s %8s\n", "records", "bytes", "save ms", "raw ms", "ratio");
     for (const int records : {1'000, 10'000, 100'000}) {
-        const nlohmann::json value = makeHistory(records, random);
+        const nlohmann::json value = bench::sampleHistory(records, texts);
         const int repetitions = records >= 100'000 ? 5 : 15;
         std::vector<double> saves;
         std::vector<double> raws;
@@ -96,8 +61,8 @@ int main(int argc, char** argv)
             }
             raws.push_back(rawWriteMillis(rawPath, bytes));
         }
-        const double save = median(saves);
-        const double raw = median(raws);
+        const double save = bench::spreadOf(saves).median;
+        const double raw = bench::spreadOf(raws).median;
         std::printf("%10d %14ju %12.2f %12.2f %8.2f\n", records,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(dataPath)), save, raw, save / raw);
     }

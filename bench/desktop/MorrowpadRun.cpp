@@ -1,0 +1,132 @@
+#include "MorrowpadRun.h"
+
+#include <X11/keysym.h>
+
+#include "SampleHistory.h"
+
+namespace bench {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The panel prints this once the hotkey is registered; the clipboard handler is registered in
+// the same call right after it.
+constexpr const char* readyLine = "result=handler_";
+constexpr auto startTimeout = 120s;
+constexpr auto frameTimeout = 10s;
+constexpr std::size_t tailSize = 4096;
+
+// The records are typical clipboard texts of 20 to 200 bytes.
+void writeHistory(const testsupport::TempDir& dir, int records)
+{
+    SampleTexts texts(20, 200);
+    dir.write("data/history.mdb", sampleHistory(records, texts).dump());
+}
+
+} // namespace
+
+std::string morrowpadProgram()
+{
+    return MORROWPAD_PROGRAM;
+}
+
+MorrowpadRun::MorrowpadRun(FrameWatch& frames, int records, const std::string& config)
+    : frames_(frames)
+{
+    if (records > 0)
+        writeHistory(dir_, records);
+    std::filesystem::create_directories(dir_ / "data");
+    if (!config.empty())
+        dir_.write("config/config.toml", config);
+    history_ = std::make_unique<FileWatch>(dir_ / "data", "history.mdb");
+
+    // Its single-instance lock and autostart entry stay in this folder: a program the user (or a
+    // test) runs at the same time must neither block it nor see its files.
+    const std::filesystem::path runtime = dir_ / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    startedAt_ = Clock::now();
+    // With the harness on a terminal the program would stop at its "Press Enter" on failure.
+    process_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" </dev/null", morrowpadProgram()},
+        testsupport::ChildOptions{.workingDir = dir_.path().string(),
+                                  .env = {{"LANG", "C.UTF-8"},
+                                          {"XDG_RUNTIME_DIR", runtime.string()},
+                                          {"XDG_CONFIG_HOME", (dir_ / "xdg-config").string()},
+                                          {"NO_AT_BRIDGE", "1"}},
+                                  .unsetEnv = {"LC_ALL", "LC_MESSAGES", "LANGUAGE"},
+                                  .captureOutput = true});
+    // The frame is watched here and the log on the reader's thread, so that each is timed
+    // when it happens, whichever comes first.
+    reader_ = std::thread([this] { readOutput(); });
+    if (const auto frame = frames_.waitForFirstFrame(process_->pid(), startTimeout)) {
+        firstFrameAt_ = frame->at;
+        window_ = frame->window;
+    }
+    std::unique_lock lock(mutex_);
+    readyOrEnded_.wait_until(lock, startedAt_ + startTimeout, [this] { return readyLineAt_ || ended_; });
+    readyAt_ = readyLineAt_;
+}
+
+MorrowpadRun::~MorrowpadRun()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    reader_.join();
+    process_->stop();
+}
+
+void MorrowpadRun::readOutput()
+{
+    bool ready = false;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+        }
+        const bool running = process_->running();
+        process_->waitForMoreOutput(50ms);
+        const std::string& output = process_->output();
+        const bool readyNow = !ready && output.find(readyLine) != std::string::npos;
+        ready = ready || readyNow;
+        std::lock_guard lock(mutex_);
+        if (readyNow)
+            readyLineAt_ = Clock::now();
+        outputTail_ = output.substr(output.size() - std::min(output.size(), tailSize));
+        if (!running) {
+            ended_ = true;
+            readyOrEnded_.notify_all();
+            return;
+        }
+        if (readyNow)
+            readyOrEnded_.notify_all();
+    }
+}
+
+std::string MorrowpadRun::outputTail()
+{
+    std::lock_guard lock(mutex_);
+    return outputTail_;
+}
+
+std::optional<double> MorrowpadRun::showList(Keyboard& keyboard)
+{
+    frames_.discardFrames();
+    const Clock::time_point pressed = keyboard.press({XK_Super_L, XK_grave});
+    const auto frame = frames_.waitForFrame(window_, frameTimeout);
+    if (!frame)
+        return std::nullopt;
+    return millisecondsBetween(pressed, *frame);
+}
+
+bool MorrowpadRun::hideList(Keyboard& keyboard)
+{
+    keyboard.press({XK_Escape});
+    return frames_.waitForMapped(window_, false, frameTimeout);
+}
+
+} // namespace bench

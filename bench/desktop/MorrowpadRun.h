@@ -1,0 +1,69 @@
+#pragma once
+// Morrowpad started as a user starts it, in a fresh working folder (optionally with a history
+// of a given number of records and a config.toml), with the moments it reached on its way up.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "Clock.h"
+#include "FrameWatch.h"
+#include "Keyboard.h"
+#include "Subject.h"
+#include "TempDir.h"
+
+namespace bench {
+
+class MorrowpadRun : public Subject {
+public:
+    // Starts the program and waits until it is ready: its window has drawn a frame and the
+    // hotkey and clipboard handlers are registered. frames must have been watching since before.
+    MorrowpadRun(FrameWatch& frames, int records, const std::string& config = "");
+    ~MorrowpadRun() override;
+
+    pid_t pid() const override { return process_->pid(); }
+    FileWatch& historyFile() override { return *history_; }
+
+    bool ready() const { return readyAt_.has_value() && window_ != 0; }
+    // The end of what the program printed, to tell what went wrong when it did not get ready.
+    std::string outputTail();
+    Clock::time_point startedAt() const { return startedAt_; }
+    std::optional<Clock::time_point> firstFrameAt() const { return firstFrameAt_; }
+    std::optional<Clock::time_point> readyAt() const { return readyAt_; }
+    unsigned long window() const { return window_; }
+
+    // Shows the list with the hotkey; returns the time from the press to its first frame.
+    std::optional<double> showList(Keyboard& keyboard);
+    // Hides the list with Escape and waits until the window is gone.
+    bool hideList(Keyboard& keyboard);
+
+private:
+    // Reads the program's output for as long as it runs: it logs much, and a full pipe would
+    // stop it. Times the ready line as it arrives.
+    void readOutput();
+
+    FrameWatch& frames_;
+    testsupport::TempDir dir_;
+    std::unique_ptr<FileWatch> history_;
+    Clock::time_point startedAt_;
+    std::unique_ptr<testsupport::ChildProcess> process_;
+    std::optional<Clock::time_point> firstFrameAt_;
+    std::optional<Clock::time_point> readyAt_;
+    unsigned long window_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable readyOrEnded_;
+    std::optional<Clock::time_point> readyLineAt_;
+    std::string outputTail_;
+    bool ended_ = false;
+    bool stopping_ = false;
+    std::thread reader_;
+};
+
+// The program's path (built beside the benchmarks).
+std::string morrowpadProgram();
+
+} // namespace bench

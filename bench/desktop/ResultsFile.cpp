@@ -1,0 +1,140 @@
+#include "ResultsFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "TempDir.h"
+
+namespace bench {
+
+std::string formatNumber(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, std::abs(value));
+    const std::string digits = text;
+    const std::size_t whole = std::min(digits.find('.'), digits.size());
+    // Thousands apart for the large figures, as the rest of the file writes them.
+    std::string grouped = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped + digits.substr(whole);
+}
+
+namespace {
+
+constexpr const char* analysisHeading = "## Analysis";
+
+std::string cell(const Spread& spread, int decimals)
+{
+    if (spread.count == 0)
+        return "not measured";
+    if (spread.count == 1)
+        return formatNumber(spread.median, decimals) + " (n=1)";
+    return formatNumber(spread.median, decimals) + " [" + formatNumber(spread.min, decimals) + " – " +
+           formatNumber(spread.max, decimals) + "] (n=" + std::to_string(spread.count) + ")";
+}
+
+std::string ratio(const Figure& figure)
+{
+    if (!figure.peer || figure.peer->count == 0 || figure.morrowpad.count == 0 || figure.peer->median == 0)
+        return "–";
+    return formatNumber(figure.morrowpad.median / figure.peer->median, 2) + "×";
+}
+
+std::string verdict(const Figure& figure)
+{
+    const Goal& goal = figure.goal;
+    if (goal.kind == Goal::Kind::Unset)
+        return "";
+    if (figure.morrowpad.count == 0)
+        return "not measured";
+    const double value = figure.morrowpad.median;
+    bool met = false;
+    switch (goal.kind) {
+    case Goal::Kind::LessThan:
+        met = value < goal.limit;
+        break;
+    case Goal::Kind::LessThanPeer:
+        if (!figure.peer || figure.peer->count == 0)
+            return "no peer figure";
+        met = value < figure.peer->median;
+        break;
+    case Goal::Kind::Zero:
+        // Zero at the precision the figure is shown with.
+        met = std::round(value * std::pow(10, figure.decimals)) == 0;
+        break;
+    case Goal::Kind::Unset:
+        break;
+    }
+    return met ? "**met**" : "**missed**";
+}
+
+void writeRow(std::ostream& out, const Figure& figure)
+{
+    const std::string peer = figure.peer ? cell(*figure.peer, figure.decimals) : figure.peerNote;
+    out << "| " << figure.name << " (" << figure.unit << ") | " << cell(figure.morrowpad, figure.decimals) << " | "
+        << peer << " | " << ratio(figure) << " | " << figure.goal.text << " | " << verdict(figure) << " |\n";
+}
+
+// The hand-written analysis of the previous file, from its heading on.
+std::string keptAnalysis(const std::filesystem::path& file)
+{
+    const std::string previous = testsupport::readFile(file);
+    const std::size_t at = previous.find(std::string("\n") + analysisHeading);
+    if (at == std::string::npos)
+        return std::string(analysisHeading) + "\n\nNot written yet for these figures.\n";
+    return previous.substr(at + 1);
+}
+
+} // namespace
+
+void writeResults(const std::filesystem::path& file, const Run& run, const std::vector<Figure>& figures)
+{
+    std::ostringstream out;
+    out << "# Benchmark results: Morrowpad side by side with " << run.peerName << "\n\n"
+        << "Written by `bench/run.sh`" << (run.quick ? " in its quick mode (fewer and shorter runs)" : "")
+        << " on " << run.date << "; the run took " << formatNumber(run.minutes, 0) << " minutes. Each figure is the "
+        << "median of n measurements, with the smallest and the largest in brackets. The ratio is Morrowpad's "
+        << "median over the peer's, both measured in the same run under the same X server. Goals are reported "
+        << "here, never asserted by a test.\n\n";
+    out << "## Machine\n\n| | |\n|---|---|\n";
+    for (const auto& [what, value] : run.machine)
+        out << "| " << what << " | " << value << " |\n";
+    out << "| load average at end | " << run.loadAtEnd << " |\n\n";
+
+    out << "## Figures\n";
+    // Sections in the order they first appear, each with all of its figures.
+    std::vector<std::string> sections;
+    for (const Figure& figure : figures)
+        if (std::find(sections.begin(), sections.end(), figure.section) == sections.end())
+            sections.push_back(figure.section);
+    for (const std::string& section : sections) {
+        out << "\n### " << section << "\n\n| figure | Morrowpad | " << run.peerName
+            << " | ratio | goal | |\n|---|---:|---:|---:|---|---|\n";
+        for (const Figure& figure : figures)
+            if (figure.section == section)
+                writeRow(out, figure);
+    }
+    bool notes = false;
+    for (const Figure& figure : figures) {
+        if (figure.note.empty())
+            continue;
+        out << (notes ? "" : "\nNotes on single figures:\n\n") << "- " << figure.section << ", " << figure.name << ": "
+            << figure.note << "\n";
+        notes = true;
+    }
+    out << "\n## How the figures are taken\n\n" << run.method << "\n";
+    if (!run.engineOutput.empty())
+        out << "## Engine benchmarks\n\nWhat `bench_json_store`, `bench_rmlui_document` and `bench_text_glyphs` printed in "
+            << "the same run (how each measures: the comment at the top of its source; the JSON store's analysis: "
+            << "`bench/json_store_results.md`).\n\n```\n" << run.engineOutput << "```\n\n";
+    out << keptAnalysis(file);
+    std::ofstream(file) << out.str();
+}
+
+} // namespace bench

@@ -1,0 +1,50 @@
+#pragma once
+// The results file: the machine, every figure of both programs with its spread, the ratio to
+// the peer and the goal, and how each figure is taken. The analysis section at its end is
+// written by hand and kept from the previous file when the figures are written anew.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Statistics.h"
+
+namespace bench {
+
+struct Goal {
+    enum class Kind { Unset, LessThan, LessThanPeer, Zero };
+    Kind kind = Kind::Unset;
+    double limit = 0;
+    std::string text;
+};
+
+struct Figure {
+    std::string section;
+    std::string name;
+    std::string unit;
+    int decimals = 1;
+    Spread morrowpad;        // count 0: not measured (see note)
+    std::optional<Spread> peer; // nullopt: the peer has no such figure (see peerNote)
+    std::string peerNote;
+    Goal goal;
+    std::string note;
+};
+
+struct Run {
+    std::vector<std::pair<std::string, std::string>> machine;
+    std::string peerName;
+    std::string date;
+    double minutes = 0;
+    std::string loadAtEnd;
+    bool quick = false;
+    std::string method; // how the figures were taken
+    std::string engineOutput; // what the engine benchmarks printed; empty when they did not run
+};
+
+// The value with the given decimals and its thousands apart ("12,345.6").
+std::string formatNumber(double value, int decimals);
+
+void writeResults(const std::filesystem::path& file, const Run& run, const std::vector<Figure>& figures);
+
+} // namespace bench

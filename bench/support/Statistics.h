@@ -1,0 +1,18 @@
+#pragma once
+// Median and spread of repeated measurements of one figure.
+#include <cstddef>
+#include <vector>
+
+namespace bench {
+
+struct Spread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+    std::size_t count = 0;
+};
+
+// An empty set of values gives a count of 0 and zeros.
+Spread spreadOf(std::vector<double> values);
+
+} // namespace bench
