@@ -11,7 +11,8 @@ cmake --build build --target bench_desktop bench_json_store bench_rmlui_document
 engine=build/bench/engine-results.txt
 {
     echo "== JSON store: saving the history file"
-    build/bench/bench_json_store build
+    # without the engine's log lines of each save
+    build/bench/bench_json_store build | sed '/^\[T:/d'
     echo "== UI document: the main panel with many entries"
     build/bench/bench_rmlui_document .
     echo "== Font engine: the glyphs of many entries"
