@@ -1,24 +1,24 @@
 local check = require("check")
-local engine = require("engine_stand_in")
+local files = require("files")
 
 local T = {}
 
 function T.MissingFileTurnsEveryServiceOffWithOneLine()
     local const = require("com.const")
-    check.eq(engine.printed, { "[Services] config/services.json not found: web pages, update check, location lookup and usage reports are off" })
+    check.eq(harness.printed(), { "[Services] config/services.json not found: web pages, update check, location lookup and usage reports are off" })
     check.eq({ const.AppUrlConst.HomePage, const.AppUrlConst.UpgradePage, const.UpdateConst.StoreUpdateURL }, { "", "", "" })
 end
 
 function T.FileThatIsNotAnObjectTurnsEveryServiceOff()
-    engine.files["config/services.json"] = "[broken"
+    files.write("config/services.json", "[broken")
     check.eq(require("com.services").get("store"), "")
-    check.eq(#engine.printed, 1)
+    check.eq(#harness.printed(), 1)
 end
 
 function T.EachServiceIsOffOnlyForItsOwnMissingSetting()
-    engine.useServices({ maker_site = "https://maker.example", store = "", location = 5, analytics = "https://a.example" })
+    files.useServices({ maker_site = "https://maker.example", store = "", location = 5, analytics = "https://a.example" })
     local services = require("com.services")
-    check.eq(engine.printed, {
+    check.eq(harness.printed(), {
         '[Services] update check off: no "store" in config/services.json',
         '[Services] location lookup off: no "location" in config/services.json',
         '[Services] usage reports off: no "measurement_id" in config/services.json',

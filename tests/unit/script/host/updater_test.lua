@@ -1,0 +1,87 @@
+local check = require("check")
+local files = require("files")
+
+local FEED_PATH = "/store/api/1/x/wharf/latest"
+
+local T = {}
+
+-- The updater asking a server whose feed answers body; returns it once the answer is in.
+local function answeredUpdater(body)
+    local answered = harness.logged("get response")
+    files.useServices(files.services(harness.serve({ { FEED_PATH, 200, body } })))
+    local updater = require("client.UpdaterMgr").UpdaterMgr:getInstance()
+    updater:tryGetLatestVersion()
+    local requests = harness.requests(FEED_PATH, 1)
+    check.eq(#requests, 1)
+    check.eq(requests[1].query, "target=quillane/morrowpad&channel_name=win32")
+    check.eq(harness.pump_until(function()
+        return harness.logged("get response") > answered
+    end), true, "the answer is delivered")
+    return updater
+end
+
+-- The lines printed since the test's first n.
+local function printedAfter(n)
+    local lines = harness.printed()
+    return { unpack(lines, n + 1) }
+end
+
+function T.AnswerWithALatestVersionIsKeptLoggedAndShown()
+    -- latest -> the comparison's log line
+    local cases = {
+        { "v0.5.2", "Current is latest version: v0.5.2" },
+        { "v0.5.10", "Current is latest version: v0.5.2" },
+        { "v0.6.0", "Find new version: v0.6.0" },
+        { "v0.5.2.1", "Find new version: v0.5.2.1" },
+    }
+    for _, case in ipairs(cases) do
+        forget_modules()
+        local printed, trayUpdates = #harness.printed(), harness.logged("tryUpdateVersionInfo")
+        local emitted = {}
+        require("client.GlobalEventMgr").GlobalEventMgr.register("NewVersionAvailable", "t", function(_, data)
+            emitted[#emitted + 1] = data
+        end)
+        local updater = answeredUpdater('{"latest": "' .. case[1] .. '"}')
+        check.eq(updater:getLatestVersion(), case[1])
+        check.eq(printedAfter(printed), { "Server Version: " .. case[1], "Current Version: v0.5.2", case[2] })
+        check.eq(harness.logged("tryUpdateVersionInfo") - trayUpdates, 1, "the tray reads the new version")
+        check.eq(emitted, { { latest = case[1] } })
+    end
+end
+
+function T.AnswersWithoutAUsableVersionChangeNothing()
+    -- body of the answer -> the one line it prints, if any
+    local cases = {
+        { '"{}"', nil },
+        { "{}", nil },
+        { '{"latest": ""}', nil },
+        { '{"latest": 5}', nil },
+        { '{"latest": true}', nil },
+        { '{"latest": ["v9"]}', nil },
+        { '{"errors": ["no such game"], "latest": "v9.0.0"}', "Error onGetUpdateInfo: " },
+    }
+    for i, case in ipairs(cases) do
+        forget_modules()
+        local printed, trayUpdates = #harness.printed(), harness.logged("tryUpdateVersionInfo")
+        local updater = answeredUpdater(case[1])
+        local lines = printedAfter(printed)
+        check.eq(updater:getLatestVersion(), "", "case " .. i)
+        check.eq(harness.logged("tryUpdateVersionInfo"), trayUpdates, "case " .. i)
+        check.eq(#lines, case[2] and 1 or 0, "case " .. i)
+        if case[2] then
+            check.eq(lines[1]:sub(1, #case[2]), case[2])
+        end
+    end
+end
+
+function T.NoRequestWithoutAStoreAddress()
+    files.useServices(files.without(files.services(harness.serve({})), "store"))
+    require("client.UpdaterMgr").UpdaterMgr:getInstance():tryGetLatestVersion()
+    check.eq(files.printedLine('[Services] update check off: no "store" in config/services.json'), true)
+    check.eq(harness.pump_until(function()
+        return harness.logged("get response") > 0
+    end), false, "no answer arrives")
+    check.eq(#harness.requests(FEED_PATH, 0), 0)
+end
+
+return T
