@@ -46,11 +46,11 @@ public:
     StdoutToFile(const StdoutToFile&) = delete;
     StdoutToFile& operator=(const StdoutToFile&) = delete;
 
-    // The printed lines so far, without the engine log's own lines (they start with their time).
+    // The printed lines so far, without the engine log's own lines (thread and time first).
     std::vector<std::string> printed() const
     {
         std::fflush(stdout);
-        const std::regex logLine(R"(^\[\d{4}-\d\d-\d\d )");
+        const std::regex logLine(R"(^\[T:\d+ *\] \[\d{4}-\d\d-\d\d )");
         std::istringstream text(testsupport::readFile(path_));
         std::vector<std::string> lines;
         for (std::string line; std::getline(text, line);) {
@@ -71,6 +71,11 @@ protected:
     {
         ScriptHostTest::SetUpTestSuite();
         script("package.path = '" SCRIPT_DIR "/?.lua;" LUA_TEST_DIR "/?.lua;" LUA_CHECK_DIR "/?.lua;' .. package.path\n"
+               // The program embeds script/ at build time; here the same files are read from the tree.
+               "table.insert(package.loaders, 1, function(name)\n"
+               "  local path = package.searchpath(name, package.path)\n"
+               "  return path and assert(loadfile(path)) or ('no file for ' .. name)\n"
+               "end)\n"
                "local base = {}\n"
                "for name in pairs(package.loaded) do base[name] = true end\n"
                "function forget_modules()\n"
@@ -104,7 +109,13 @@ protected:
     static void bindHarness()
     {
         sol::table harness = lua().create_named_table("harness");
-        harness.set_function("printed", [] { return sol::as_table(current->output->printed()); });
+        harness.set_function("printed", [] {
+            sol::table lines = lua().create_table();
+            int index = 0;
+            for (const std::string& line : current->output->printed())
+                lines.set(++index, line);
+            return lines;
+        });
         harness.set_function("logged", [](const std::string& text) { return current->log->find(text).size(); });
         harness.set_function("set_locale", [](const std::string& name) { setenv("LANG", name.c_str(), 1); });
         // serve({{path, status, body}, ...}) -> the server's address; other paths echo the request.
@@ -119,20 +130,22 @@ protected:
         });
         // requests(path, count): the first count requests to path, waiting up to ten seconds for them.
         harness.set_function("requests", [](const std::string& path, std::size_t count) {
-            std::vector<sol::table> found;
+            sol::table found;
+            int matching = 0;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             do {
-                found.clear();
+                found = lua().create_table();
+                matching = 0;
                 for (const auto& request : current->server->requests()) {
                     if (request.path == path)
-                        found.push_back(lua().create_table_with("method", request.method, "query", request.query,
-                                                                "body", request.body));
+                        found.set(++matching, lua().create_table().set("method", request.method, "query", request.query,
+                                                                        "body", request.body));
                 }
-                if (found.size() >= count)
+                if (static_cast<std::size_t>(matching) >= count)
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             } while (std::chrono::steady_clock::now() < deadline);
-            return sol::as_table(found);
+            return found;
         });
         // pump_until(condition): runs frames until condition() is true; false after ten seconds.
         harness.set_function("pump_until", [](sol::protected_function condition) {
@@ -152,11 +165,10 @@ protected:
     {
         current = this;
         const std::string file = std::string(LUA_TEST_DIR) + "/" + test.file + ".lua";
-        auto result = lua().safe_script("return xpcall(dofile('" + file + "')." + test.name + ", debug.traceback)",
-                                        sol::script_pass_on_error);
+        auto result = lua().safe_script("return xpcall(dofile('" + file + "')." + test.name + ", debug.traceback)");
         current = nullptr;
         if (!result.valid())
-            return sol::error(result).what();
+            return result.get<std::string>();
         if (result.get<bool>(0))
             return {};
         return result.get<std::string>(1);

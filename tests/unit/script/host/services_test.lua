@@ -12,7 +12,14 @@ end
 function T.FileThatIsNotAnObjectTurnsEveryServiceOff()
     files.write("config/services.json", "[broken")
     check.eq(require("com.services").get("store"), "")
-    check.eq(#harness.printed(), 1)
+    -- The engine's parse error may take more than one line of its own.
+    local lines = {}
+    for _, line in ipairs(harness.printed()) do
+        if line:sub(1, 10) == "[Services]" then
+            lines[#lines + 1] = line
+        end
+    end
+    check.eq(lines, { "[Services] config/services.json is not a JSON object: web pages, update check, location lookup and usage reports are off" })
 end
 
 function T.EachServiceIsOffOnlyForItsOwnMissingSetting()
