@@ -84,23 +84,31 @@ protected:
     std::unique_ptr<testsupport::HttpTestServer> server;
 };
 
-// The tray shows any answered version; the panel compares it at every show (its badge follows).
+// The tray shows any answered version; the panel compares it at every show and shows its badge
+// for a newer one.
 TEST_F(UpdateFeed, AnsweredVersionReachesTheTrayAndThePanelsComparison)
 {
     struct Case {
         std::string latest;
         std::string comparison;
         std::size_t lines; // the update check's own line, if it logs this one, and the panel's
+        bool badge;
     };
     // "v0.5.10" compares lower than "v0.5.2" as text.
-    for (const Case& c : {Case{"v9.9.9", "Find new version: v9.9.9", 2},
-                          Case{"v0.5.10", "Current is latest version: v0.5.10", 1}}) {
+    for (const Case& c : {Case{"v9.9.9", "Find new version: v9.9.9", 2, true},
+                          Case{"v0.5.10", "Current is latest version: v0.5.10", 1, false}}) {
         SCOPED_TRACE(c.latest);
         startAndShowAgain(latestIs(c.latest), "Server Version: " + c.latest);
         EXPECT_TRUE(notificationArea.waitForEntry("Latest ver: " + c.latest)) << app->output();
         // Counted in the script log; the same lines also go to standard output.
         EXPECT_TRUE(eventually([&] { return occurrences(app->output(), "[script] [debug] " + c.comparison) == c.lines; }))
             << app->output();
+        // The blue badge at the bottom bar's right end.
+        const Box box = windowBox(window);
+        const auto blue = [](std::uint32_t pixel) { return (pixel & 0xff) > 200 && (pixel >> 16) < 120; };
+        const Box badge{box.x + box.width - 22, box.y + box.height - 19, 20, 18};
+        EXPECT_TRUE(eventually([&] { return (countPixels(badge, blue) > 40) == c.badge; }))
+            << countPixels(badge, blue) << " blue pixels";
         stopCleanly();
     }
 }

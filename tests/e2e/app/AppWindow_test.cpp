@@ -41,6 +41,23 @@ TEST_F(AppTest, HotkeyPutsTheListAtThePointerOrAboveItNearTheBottom)
     stopCleanly();
 }
 
+// The sixteen demo entries overflow the list: its slider shows at the right edge, over the top
+// of the track, and the bottom bar keeps its place below the list.
+TEST_F(AppTest, OverflowingListShowsItsSliderAboveTheBottomBar)
+{
+    start();
+    moveMouse(300, 200);
+    pressHotkey();
+    ASSERT_TRUE(waitForPosition(window, 300, 200));
+    const Box box = windowBox(window);
+    const auto is = [](std::uint32_t colour) { return [colour](std::uint32_t pixel) { return pixel == colour; }; };
+    const Box sliderTop{box.x + box.width - 4, box.y + 10, 3, 100};
+    EXPECT_TRUE(eventually([&] { return countPixels(sliderTop, is(0x858585)) == 300; }));
+    EXPECT_EQ(countPixels({sliderTop.x, box.y + 260, 3, 100}, is(0x858585)), 0u) << "the slider is shorter than the track";
+    EXPECT_EQ(countPixels({box.x + box.width / 2 - 20, footerOf(box).emptyY, 40, 1}, is(0x5a5a5a)), 40u);
+    stopCleanly();
+}
+
 TEST_F(AppTest, LeftClickOutsideHidesTheList)
 {
     start();

@@ -187,4 +187,11 @@ std::uint64_t pixelsHash(const Box& box)
     return hash;
 }
 
+std::size_t countPixels(const Box& box, const std::function<bool(std::uint32_t)>& match)
+{
+    std::size_t count = 0;
+    forEachPixel(box, [&](std::uint32_t pixel) { count += match(pixel) ? 1 : 0; });
+    return count;
+}
+
 } // namespace e2e

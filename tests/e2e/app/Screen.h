@@ -2,7 +2,9 @@
 // What the user does and sees on the X screen: keys and mouse through xdotool, windows found by
 // their process and title, and pixels read back from the screen.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@ bool waitForPosition(Window window, int x, int y, std::chrono::milliseconds time
 
 // A fingerprint of the screen's pixels in the box, for telling whether what it shows changed.
 std::uint64_t pixelsHash(const Box& box);
+// How many of the box's pixels (0xRRGGBB) match.
+std::size_t countPixels(const Box& box, const std::function<bool(std::uint32_t)>& match);
 
 void sleepFor(std::chrono::milliseconds duration);
 
