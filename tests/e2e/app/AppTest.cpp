@@ -38,6 +38,13 @@ void AppTest::pressHotkey()
     EXPECT_TRUE(waitViewable(window, true));
 }
 
+bool AppTest::showListAt(int x, int y)
+{
+    moveMouse(x, y);
+    pressHotkey();
+    return waitForPosition(window, x, y);
+}
+
 std::vector<std::string> AppTest::presses()
 {
     std::vector<std::string> pressed;

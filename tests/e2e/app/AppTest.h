@@ -36,6 +36,8 @@ protected:
     bool copyAndWaitForSave(const std::string& text);
     // Super+`: the list comes up.
     void pressHotkey();
+    // Super+` with the pointer at x, y; true once the list's corner is there.
+    bool showListAt(int x, int y);
     // The keys pressed in the recorder so far ("press <keysym>"). Releases are left out: the
     // release of the key that hides the list reaches the program, as it does once a hook is gone.
     std::vector<std::string> presses();

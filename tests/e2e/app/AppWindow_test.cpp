@@ -27,9 +27,7 @@ Box topOfList(const Box& box)
 TEST_F(AppTest, HotkeyPutsTheListAtThePointerOrAboveItNearTheBottom)
 {
     start();
-    moveMouse(300, 200);
-    pressHotkey();
-    EXPECT_TRUE(waitForPosition(window, 300, 200));
+    EXPECT_TRUE(showListAt(300, 200));
     typeKeys({"Escape"});
     ASSERT_TRUE(waitViewable(window, false));
 
@@ -46,9 +44,7 @@ TEST_F(AppTest, HotkeyPutsTheListAtThePointerOrAboveItNearTheBottom)
 TEST_F(AppTest, OverflowingListShowsItsSliderAboveTheBottomBar)
 {
     start();
-    moveMouse(300, 200);
-    pressHotkey();
-    ASSERT_TRUE(waitForPosition(window, 300, 200));
+    ASSERT_TRUE(showListAt(300, 200));
     const Box box = windowBox(window);
     const auto is = [](std::uint32_t colour) { return [colour](std::uint32_t pixel) { return pixel == colour; }; };
     const Box sliderTop{box.x + box.width - 4, box.y + 10, 3, 100};
@@ -71,9 +67,7 @@ TEST_F(AppTest, LeftClickOutsideHidesTheList)
 TEST_F(AppTest, PinnedListStaysThroughPasteAndEscapeAndShowsANewCopyAtOnce)
 {
     start();
-    moveMouse(300, 200);
-    pressHotkey();
-    ASSERT_TRUE(waitForPosition(window, 300, 200));
+    ASSERT_TRUE(showListAt(300, 200));
     const Box box = windowBox(window);
     click(footerOf(box).pinX, footerOf(box).pinY);
     EXPECT_TRUE(app->waitForOutput("onBtnPinTopClicked"));
@@ -99,9 +93,7 @@ TEST_F(AppTest, DoubleClickLogsTheEntryButNotItsText)
     start();
     const std::string secret = "hunter2-secret";
     ASSERT_TRUE(copyAndWaitForSave(secret));
-    moveMouse(300, 200);
-    pressHotkey();
-    ASSERT_TRUE(waitForPosition(window, 300, 200));
+    ASSERT_TRUE(showListAt(300, 200));
     const Box box = windowBox(window);
     // Pinned, so that the first click's paste leaves the entry under the pointer.
     click(footerOf(box).pinX, footerOf(box).pinY);
@@ -117,9 +109,7 @@ TEST_F(AppTest, DoubleClickLogsTheEntryButNotItsText)
 TEST_F(AppTest, DraggingTheBottomBarMovesTheWindow)
 {
     start();
-    moveMouse(300, 200);
-    pressHotkey();
-    ASSERT_TRUE(waitForPosition(window, 300, 200));
+    ASSERT_TRUE(showListAt(300, 200));
     const Footer footer = footerOf(windowBox(window));
     drag(footer.emptyX, footer.emptyY, footer.emptyX + 60, footer.emptyY + 40);
     EXPECT_TRUE(waitForPosition(window, 360, 240)) << windowBox(window).x << "," << windowBox(window).y;
