@@ -1,34 +1,517 @@
 #include "SelectionOwner.h"
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace testsupport {
 
-unsigned long selectionOwner(const std::string& selectionAtom)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kTrickleInterval = 200ms;
+// The longest a manager waits for one answer of the exiting owner.
+constexpr auto kManagerFetchWait = 10s;
+
+// Requestors go away while they are being answered: errors on the owners' own connections are
+// expected. Others go to the handler that was there before.
+std::mutex g_errorMutex;
+std::vector<Display*> g_quietDisplays;
+XErrorHandler g_previousHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* error)
+{
+    XErrorHandler previous = nullptr;
+    {
+        std::lock_guard lock(g_errorMutex);
+        if (std::ranges::find(g_quietDisplays, display) != g_quietDisplays.end())
+            return 0;
+        previous = g_previousHandler;
+    }
+    return previous ? previous(display, error) : 0;
+}
+
+void quietErrors(Display* display)
+{
+    std::lock_guard lock(g_errorMutex);
+    g_quietDisplays.push_back(display);
+    XErrorHandler current = XSetErrorHandler(onXError);
+    if (current != onXError)
+        g_previousHandler = current;
+}
+
+void forgetErrors(Display* display)
+{
+    std::lock_guard lock(g_errorMutex);
+    std::erase(g_quietDisplays, display);
+}
+
+Display* openDisplay()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         throw std::runtime_error("no X display");
-    const Window owner = XGetSelectionOwner(display, XInternAtom(display, selectionAtom.c_str(), False));
+    return display;
+}
+
+Atom atom(Display* display, const std::string& name)
+{
+    return XInternAtom(display, name.c_str(), False);
+}
+
+std::string atomName(Display* display, Atom value)
+{
+    char* name = XGetAtomName(display, value);
+    std::string result = name ? name : "";
+    if (name)
+        XFree(name);
+    return result;
+}
+
+void notify(const XSelectionRequestEvent& request, Atom property)
+{
+    XEvent event{};
+    event.xselection.type = SelectionNotify;
+    event.xselection.requestor = request.requestor;
+    event.xselection.selection = request.selection;
+    event.xselection.target = request.target;
+    event.xselection.property = property;
+    event.xselection.time = request.time;
+    XSendEvent(request.display, request.requestor, False, NoEventMask, &event);
+}
+
+void writeAtoms(Display* display, Window window, Atom property, const std::vector<Atom>& atoms)
+{
+    std::vector<unsigned long> values(atoms.begin(), atoms.end());
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+}
+
+void writeBytes(Display* display, Window window, Atom property, Atom type, const std::string& bytes)
+{
+    XChangeProperty(display, window, property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+// Text travels as UTF8_STRING whatever text target was asked for, but for Latin-1 STRING.
+Atom typeOf(Display* display, const std::string& target)
+{
+    const bool text = target == "TEXT" || target == "UTF8_STRING" || target.starts_with("text/");
+    return text ? atom(display, "UTF8_STRING") : atom(display, target);
+}
+
+} // namespace
+
+// One connection, one unmapped window and a thread that routes the connection's events to the
+// owner it serves until destroyed.
+class SelectionEventLoop {
+public:
+    SelectionEventLoop() : display_(openDisplay())
+    {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display_, window_, PropertyChangeMask);
+        quietErrors(display_);
+        if (pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+            throw std::runtime_error("no pipe");
+    }
+
+    virtual ~SelectionEventLoop()
+    {
+        stop();
+        forgetErrors(display_);
+        XCloseDisplay(display_);
+        close(stopPipe_[0]);
+        close(stopPipe_[1]);
+    }
+
+    SelectionEventLoop(const SelectionEventLoop&) = delete;
+    SelectionEventLoop& operator=(const SelectionEventLoop&) = delete;
+
+    // Takes the selection and starts answering; returns once the server has made us the owner.
+    void own(const std::string& selection)
+    {
+        XSetSelectionOwner(display_, atom(display_, selection), window_, CurrentTime);
+        XSync(display_, False);
+        thread_ = std::thread([this] { run(); });
+    }
+
+    // Ends the thread; the owner that it serves must still exist until then.
+    void stop()
+    {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(stopPipe_[1], &byte, 1);
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+protected:
+    virtual void onEvent(XEvent& event) = 0;
+    // Work that is due by time; returns when it wants to run next (nullopt: no timed work).
+    virtual std::optional<Clock::time_point> onTick() { return std::nullopt; }
+
+    // Waits, for the owner's own conversions, for the next event that matches; leaves every
+    // other event queued. False when the deadline passed or the loop is stopping.
+    bool waitForEvent(const std::function<bool(const XEvent&)>& matches, XEvent& event, Clock::time_point deadline)
+    {
+        for (;;) {
+            auto predicate = [](Display*, XEvent* candidate, XPointer arg) -> Bool {
+                return (*reinterpret_cast<const std::function<bool(const XEvent&)>*>(arg))(*candidate);
+            };
+            if (XCheckIfEvent(display_, &event, predicate,
+                              reinterpret_cast<XPointer>(const_cast<std::function<bool(const XEvent&)>*>(&matches))))
+                return true;
+            const auto now = Clock::now();
+            if (now >= deadline || !sleepUntil(std::min(deadline, now + 50ms)))
+                return false;
+        }
+    }
+
+    Display* display_;
+    Window window_ = None;
+
+private:
+    // Polls the connection and the stop pipe; false when the loop is stopping.
+    bool sleepUntil(Clock::time_point until)
+    {
+        pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        poll(fds, 2, static_cast<int>(std::max<long long>(wait.count(), 0)));
+        return !(fds[1].revents & POLLIN);
+    }
+
+    void run()
+    {
+        for (;;) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                onEvent(event);
+            }
+            const auto next = onTick();
+            XFlush(display_);
+            if (!sleepUntil(next.value_or(Clock::now() + 100ms)))
+                return;
+        }
+    }
+
+    int stopPipe_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+namespace {
+
+class ScriptedOwnerLoop : public SelectionEventLoop {
+public:
+    explicit ScriptedOwnerLoop(std::vector<OfferedTarget> targets) : targets_(std::move(targets)) {}
+
+protected:
+    void onEvent(XEvent& event) override
+    {
+        if (event.type == SelectionRequest)
+            answer(event.xselectionrequest);
+        else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete)
+            askedForNextChunk(event.xproperty);
+        else if (event.type == DestroyNotify)
+            std::erase_if(trickles_, [&](const Trickle& t) { return t.requestor == event.xdestroywindow.window; });
+    }
+
+    std::optional<Clock::time_point> onTick() override
+    {
+        std::optional<Clock::time_point> next;
+        const auto now = Clock::now();
+        for (Trickle& trickle : trickles_) {
+            if (!trickle.due)
+                continue;
+            if (*trickle.due <= now) {
+                const std::string& data = trickle.target->data;
+                const char byte = data.empty() ? ' ' : data[trickle.sent++ % data.size()];
+                writeBytes(display_, trickle.requestor, trickle.property, typeOf(display_, trickle.target->name),
+                           std::string(1, byte));
+                trickle.due.reset();
+            } else {
+                next = std::min(next.value_or(*trickle.due), *trickle.due);
+            }
+        }
+        return next;
+    }
+
+private:
+    struct Trickle {
+        Window requestor;
+        Atom property;
+        const OfferedTarget* target;
+        std::size_t sent = 0;
+        std::optional<Clock::time_point> due;
+    };
+
+    void answer(const XSelectionRequestEvent& request)
+    {
+        const Atom property = request.property == None ? request.target : request.property;
+        const std::string name = atomName(display_, request.target);
+        if (name == "TARGETS") {
+            std::vector<Atom> atoms{request.target};
+            for (const OfferedTarget& target : targets_)
+                atoms.push_back(atom(display_, target.name));
+            writeAtoms(display_, request.requestor, property, atoms);
+            notify(request, property);
+            return;
+        }
+        auto offered = std::ranges::find(targets_, name, &OfferedTarget::name);
+        if (offered == targets_.end()) {
+            notify(request, None);
+            return;
+        }
+        switch (offered->delivery) {
+        case Delivery::Whole:
+            writeBytes(display_, request.requestor, property, typeOf(display_, name), offered->data);
+            notify(request, property);
+            break;
+        case Delivery::Trickle: {
+            XSelectInput(display_, request.requestor, PropertyChangeMask | StructureNotifyMask);
+            const long size = LONG_MAX / 2;
+            XChangeProperty(display_, request.requestor, property, atom(display_, "INCR"), 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&size), 1);
+            trickles_.push_back({request.requestor, property, &*offered});
+            notify(request, property);
+            break;
+        }
+        case Delivery::Never:
+            break;
+        }
+    }
+
+    void askedForNextChunk(const XPropertyEvent& deleted)
+    {
+        for (Trickle& trickle : trickles_)
+            if (trickle.requestor == deleted.window && trickle.property == deleted.atom)
+                trickle.due = Clock::now() + kTrickleInterval;
+    }
+
+    std::vector<OfferedTarget> targets_;
+    std::vector<Trickle> trickles_;
+};
+
+class ClipboardManagerLoop : public SelectionEventLoop {
+public:
+    std::vector<std::string> savedTargets() const
+    {
+        std::lock_guard lock(mutex_);
+        return order_;
+    }
+
+    std::optional<std::string> saved(const std::string& target) const
+    {
+        std::lock_guard lock(mutex_);
+        auto it = saved_.find(target);
+        return it == saved_.end() ? std::nullopt : std::optional(it->second);
+    }
+
+protected:
+    void onEvent(XEvent& event) override
+    {
+        if (event.type != SelectionRequest)
+            return;
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        if (request.selection == atom(display_, "CLIPBOARD_MANAGER")
+            && request.target == atom(display_, "SAVE_TARGETS"))
+            save(request);
+        else if (request.selection == atom(display_, "CLIPBOARD"))
+            serve(request);
+        else
+            notify(request, None);
+    }
+
+private:
+    // Follows the convention: fetch every target, take CLIPBOARD over, then answer.
+    void save(const XSelectionRequestEvent& request)
+    {
+        std::vector<std::string> targets;
+        for (Atom target : readAtoms(request.requestor, request.property))
+            targets.push_back(atomName(display_, target));
+        std::map<std::string, std::string> fetched;
+        for (const std::string& target : targets) {
+            if (auto data = fetch(atom(display_, target)))
+                fetched[target] = std::move(*data);
+        }
+        {
+            std::lock_guard lock(mutex_);
+            order_ = targets;
+            saved_ = std::move(fetched);
+        }
+        XSetSelectionOwner(display_, atom(display_, "CLIPBOARD"), window_, CurrentTime);
+        notify(request, request.property);
+    }
+
+    void serve(const XSelectionRequestEvent& request)
+    {
+        const Atom property = request.property == None ? request.target : request.property;
+        const std::string name = atomName(display_, request.target);
+        std::lock_guard lock(mutex_);
+        if (name == "TARGETS") {
+            std::vector<Atom> atoms{request.target};
+            for (const auto& [target, data] : saved_)
+                atoms.push_back(atom(display_, target));
+            writeAtoms(display_, request.requestor, property, atoms);
+            notify(request, property);
+        } else if (auto it = saved_.find(name); it != saved_.end()) {
+            writeBytes(display_, request.requestor, property, name == "STRING" ? XA_STRING : typeOf(display_, name),
+                       it->second);
+            notify(request, property);
+        } else {
+            notify(request, None);
+        }
+    }
+
+    std::vector<Atom> readAtoms(Window window, Atom property)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* value = nullptr;
+        std::vector<Atom> atoms;
+        if (XGetWindowProperty(display_, window, property, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
+                               &value)
+                == Success
+            && value && format == 32) {
+            const auto* longs = reinterpret_cast<const unsigned long*>(value);
+            atoms.assign(longs, longs + count);
+        }
+        if (value)
+            XFree(value);
+        return atoms;
+    }
+
+    // Reads and deletes the transfer property; type INCR starts an incremental transfer.
+    std::pair<Atom, std::string> takeProperty()
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* value = nullptr;
+        std::string bytes;
+        if (XGetWindowProperty(display_, window_, transfer(), 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
+                               &count, &after, &value)
+                == Success
+            && value)
+            bytes.assign(reinterpret_cast<const char*>(value), count * (format == 32 ? sizeof(long) : format / 8));
+        if (value)
+            XFree(value);
+        return {type, bytes};
+    }
+
+    std::optional<std::string> fetch(Atom target)
+    {
+        XConvertSelection(display_, atom(display_, "CLIPBOARD"), target, transfer(), window_, CurrentTime);
+        XFlush(display_);
+        XEvent event;
+        const Window window = window_;
+        const Atom property = transfer();
+        const auto deadline = Clock::now() + kManagerFetchWait;
+        // The owner writes the property before it answers: those changes are no chunks.
+        do {
+            if (!waitForEvent(
+                    [window, property](const XEvent& e) {
+                        return (e.type == SelectionNotify && e.xselection.requestor == window)
+                            || (e.type == PropertyNotify && e.xproperty.window == window
+                                && e.xproperty.atom == property);
+                    },
+                    event, deadline))
+                return std::nullopt;
+        } while (event.type == PropertyNotify);
+        if (event.xselection.property == None)
+            return std::nullopt;
+        auto [type, bytes] = takeProperty();
+        if (type != atom(display_, "INCR"))
+            return bytes;
+        std::string data;
+        for (;;) {
+            const bool chunk = waitForEvent(
+                [window, property](const XEvent& e) {
+                    return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == property
+                        && e.xproperty.state == PropertyNewValue;
+                },
+                event, deadline);
+            if (!chunk)
+                return std::nullopt;
+            auto [chunkType, chunkBytes] = takeProperty();
+            if (chunkBytes.empty())
+                return data;
+            data += chunkBytes;
+        }
+    }
+
+    Atom transfer() { return atom(display_, "TEST_MANAGER_TRANSFER"); }
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> order_;
+    std::map<std::string, std::string> saved_;
+};
+
+} // namespace
+
+unsigned long selectionOwner(const std::string& selectionAtom)
+{
+    Display* display = openDisplay();
+    const Window owner = XGetSelectionOwner(display, atom(display, selectionAtom));
     XCloseDisplay(display);
     return owner;
 }
 
-SilentSelectionOwner::SilentSelectionOwner(const std::string& selectionAtom)
-    : display_(XOpenDisplay(nullptr))
+SilentSelectionOwner::SilentSelectionOwner(const std::string& selectionAtom) : display_(openDisplay())
 {
-    if (!display_)
-        throw std::runtime_error("no X display");
     const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(display_, XInternAtom(display_, selectionAtom.c_str(), False), window, CurrentTime);
+    XSetSelectionOwner(display_, atom(display_, selectionAtom), window, CurrentTime);
     XSync(display_, False);
 }
 
 SilentSelectionOwner::~SilentSelectionOwner()
 {
     XCloseDisplay(display_);
+}
+
+ScriptedSelectionOwner::ScriptedSelectionOwner(std::vector<OfferedTarget> targets)
+    : loop_(std::make_unique<ScriptedOwnerLoop>(std::move(targets)))
+{
+    loop_->own("CLIPBOARD");
+}
+
+ScriptedSelectionOwner::~ScriptedSelectionOwner()
+{
+    loop_->stop();
+}
+
+ClipboardManager::ClipboardManager() : loop_(std::make_unique<ClipboardManagerLoop>())
+{
+    loop_->own("CLIPBOARD_MANAGER");
+}
+
+ClipboardManager::~ClipboardManager()
+{
+    loop_->stop();
+}
+
+std::vector<std::string> ClipboardManager::savedTargets() const
+{
+    return static_cast<const ClipboardManagerLoop&>(*loop_).savedTargets();
+}
+
+std::optional<std::string> ClipboardManager::saved(const std::string& target) const
+{
+    return static_cast<const ClipboardManagerLoop&>(*loop_).saved(target);
 }
 
 } // namespace testsupport

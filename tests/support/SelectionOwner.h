@@ -1,7 +1,11 @@
 #pragma once
-// Selection owners seen from a connection of the test's own, and an owner that never answers
-// (a hung program).
+// Selection owners seen from a connection of the test's own, and owners of the test's own: one
+// that never answers (a hung program), one that answers each target as told (a password
+// manager's marked copy, an owner that trickles its data), and a clipboard manager.
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -20,6 +24,54 @@ public:
 
 private:
     _XDisplay* display_ = nullptr;
+};
+
+// How an owner of the test's own answers a request for one of its targets.
+enum class Delivery {
+    Whole,   // the data at once
+    Trickle, // by INCR, a byte every 200 ms (well within any wait for the next chunk), without end
+    Never,   // no answer at all
+};
+
+struct OfferedTarget {
+    std::string name;
+    std::string data;
+    Delivery delivery = Delivery::Whole;
+};
+
+class SelectionEventLoop;
+
+// Owns CLIPBOARD once constructed and answers from a thread of its own until destroyed:
+// TARGETS lists the offered targets, each target is answered as its delivery says, any other
+// target is refused.
+class ScriptedSelectionOwner {
+public:
+    explicit ScriptedSelectionOwner(std::vector<OfferedTarget> targets);
+    ~ScriptedSelectionOwner();
+    ScriptedSelectionOwner(const ScriptedSelectionOwner&) = delete;
+    ScriptedSelectionOwner& operator=(const ScriptedSelectionOwner&) = delete;
+
+private:
+    std::unique_ptr<SelectionEventLoop> loop_;
+};
+
+// A clipboard manager: owns CLIPBOARD_MANAGER and, asked by an exiting CLIPBOARD owner to convert
+// SAVE_TARGETS, fetches those targets of CLIPBOARD, takes CLIPBOARD over and then answers the
+// request. It serves the saved data until destroyed.
+class ClipboardManager {
+public:
+    ClipboardManager();
+    ~ClipboardManager();
+    ClipboardManager(const ClipboardManager&) = delete;
+    ClipboardManager& operator=(const ClipboardManager&) = delete;
+
+    // The targets that the last hand-over asked to save, in order; empty before one.
+    std::vector<std::string> savedTargets() const;
+    // The data saved for the target; nullopt when it was not saved.
+    std::optional<std::string> saved(const std::string& target) const;
+
+private:
+    std::unique_ptr<SelectionEventLoop> loop_;
 };
 
 } // namespace testsupport

@@ -6,12 +6,19 @@
 //   target (Windows, too, makes each text format from the others); text reaches the caller
 //   as UTF-16 or as UTF-8 bytes, cut at the first NUL. CF_DIB and CF_BITMAP are available
 //   when the owner offers an image/* target.
+// - RegisterClipboardFormatA names an X target; such a format is available when the owner
+//   offers that target, and GetClipboardData gives its bytes as they came.
+// - A data transfer fails when the owner stays silent for a second (last error WAIT_TIMEOUT)
+//   or has not finished after kTransferLimit (ERROR_TIMEOUT), however it trickles; a session
+//   remembers a failed format, so it is never waited for twice. The data always comes from
+//   the owner whose targets the session saw: when the clipboard changed in between, it fails.
 // - SetClipboardData makes us the owner of CLIPBOARD and PRIMARY (terminals paste PRIMARY
 //   on Shift+Insert); our own text is read back from our copy, without asking the server.
 //   EmptyClipboard without a new text empties CLIPBOARD when the clipboard is closed.
 // - AddClipboardFormatListener: XFixes reports every new CLIPBOARD owner, ours included, as
 //   WM_CLIPBOARDUPDATE to each listening window.
-// Limits: no image data, no registered formats, no delayed rendering (a null handle).
+// Limits: no image data, registered formats are read only (names are case-sensitive, as X
+// atoms are), no delayed rendering (a null handle).
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -28,8 +35,10 @@
 #include "selection_reader.h"
 #include "text_targets.h"
 #include "win32/clipboard.h"
+#include "win32/errors.h"
 #include "win32/memory.h"
 #include "win32/message.h"
+#include "win32/mutex.h"
 #include "win32/unicode.h"
 #include "window_table.h"
 #include "x11_connection.h"
@@ -49,11 +58,16 @@ constexpr auto kOpenWait = std::chrono::milliseconds(20);
 constexpr auto kOpenRequestLifetime = std::chrono::seconds(1);
 // Without a clipboard open, one answer is waited for as long as Windows retries a lock.
 constexpr auto kQueryWait = std::chrono::milliseconds(100);
-// A data transfer (INCR included) ends when the owner stays silent this long.
+// A data transfer (INCR included) ends when the owner stays silent this long, and ends
+// whatever the owner does after kTransferLimit: a read holds the calling thread no longer.
 constexpr auto kTransferSilence = std::chrono::milliseconds(1000);
+constexpr auto kTransferLimit = std::chrono::seconds(3);
+// Windows numbers registered formats from here.
+constexpr UINT kFirstRegisteredFormat = 0xC000;
 
 struct ClipboardView {
     std::optional<std::string> ownText;
+    Window owner = None;
     std::vector<Atom> targets;
 };
 
@@ -63,11 +77,16 @@ struct OpenState {
     bool emptied = false;
     bool written = false;
     std::unordered_map<UINT, HGLOBAL> data;
+    // Formats whose transfer failed in this session, with the error it left.
+    std::unordered_map<UINT, DWORD> failures;
 };
 
 std::mutex g_mutex;
 OpenState g_open;
 HGLOBAL g_lastWrittenBlock = nullptr;
+
+std::mutex g_formatsMutex;
+std::vector<std::string> g_registeredFormats;
 
 std::mutex g_listenersMutex;
 std::vector<HWND> g_listeners;
@@ -86,6 +105,15 @@ bool isTextFormat(UINT format)
 bool isImageFormat(UINT format)
 {
     return format == CF_DIB || format == CF_BITMAP || format == CF_DIBV5;
+}
+
+// The X target of a registered format; None for any other number.
+Atom registeredTarget(UINT format)
+{
+    std::lock_guard lock(g_formatsMutex);
+    if (format < kFirstRegisteredFormat || format - kFirstRegisteredFormat >= g_registeredFormats.size())
+        return None;
+    return x11::atom(g_registeredFormats[format - kFirstRegisteredFormat].c_str());
 }
 
 std::vector<Atom> atomsOf(const selection::SelectionData& data)
@@ -144,7 +172,7 @@ std::optional<ClipboardView> readView(std::chrono::milliseconds wait)
     if (owner == None)
         return ClipboardView{};
     if (owner == x11::helperWindow())
-        return ClipboardView{selection::ownedClipboardText(), {}};
+        return ClipboardView{selection::ownedClipboardText(), owner, {}};
     // A new owner's window may carry the id of an old one: its owner change, queued before
     // the reply above, must end an old request first.
     x11::processEvents();
@@ -158,7 +186,7 @@ std::optional<ClipboardView> readView(std::chrono::milliseconds wait)
     if (state == ConversionState::Pending)
         return std::nullopt;
     // An owner that refuses TARGETS offers nothing we could name.
-    return ClipboardView{std::nullopt, atomsOf(selection::takeConversion())};
+    return ClipboardView{std::nullopt, owner, atomsOf(selection::takeConversion())};
 }
 
 bool hasImageTarget(const std::vector<Atom>& targets)
@@ -183,28 +211,61 @@ bool isAvailable(const ClipboardView& view, UINT format)
             return std::ranges::find(textTargets, target) != textTargets.end();
         });
     }
+    if (const Atom target = registeredTarget(format); target != None)
+        return std::ranges::find(view.targets, target) != view.targets.end();
     return isImageFormat(format) && hasImageTarget(view.targets);
 }
 
-std::optional<std::string> fetchText(const std::vector<Atom>& targets)
+// The target's data from the owner the view was taken from; on failure the last error
+// tells why.
+std::optional<selection::SelectionData> fetch(const ClipboardView& view, Atom target)
 {
+    if (XGetSelectionOwner(x11::display(), clipboardAtom()) != view.owner) {
+        SetLastError(ERROR_INVALID_DATA);
+        return std::nullopt;
+    }
+    selection::requestConversion(clipboardAtom(), target, view.owner);
+    const auto deadline = Clock::now() + kTransferLimit;
+    const ConversionState state = selection::waitWhileTransferring(kTransferSilence, deadline);
+    selection::SelectionData data = selection::takeConversion();
+    if (state == ConversionState::Done)
+        return data;
+    if (state == ConversionState::Failed)
+        SetLastError(ERROR_INVALID_DATA);
+    else
+        SetLastError(Clock::now() >= deadline ? ERROR_TIMEOUT : WAIT_TIMEOUT);
+    return std::nullopt;
+}
+
+std::optional<std::string> fetchText(const ClipboardView& view)
+{
+    if (view.ownText)
+        return view.ownText;
     const auto preferred = selection::textTargets();
     auto target = std::ranges::find_if(preferred, [&](Atom candidate) {
-        return std::ranges::find(targets, candidate) != targets.end();
+        return std::ranges::find(view.targets, candidate) != view.targets.end();
     });
     if (target == preferred.end())
         return std::nullopt;
-    Display* display = x11::display();
-    selection::requestConversion(clipboardAtom(), *target, XGetSelectionOwner(display, clipboardAtom()));
-    const ConversionState state = selection::waitWhileTransferring(kTransferSilence);
-    selection::SelectionData data = selection::takeConversion();
-    if (state != ConversionState::Done)
+    auto data = fetch(view, *target);
+    if (!data)
         return std::nullopt;
-    return data.type == XA_STRING ? selection::latin1ToUtf8(data.bytes) : std::move(data.bytes);
+    return data->type == XA_STRING ? selection::latin1ToUtf8(data->bytes) : std::move(data->bytes);
 }
 
-HGLOBAL textBlock(UINT format, const std::string& utf8)
+HGLOBAL bytesBlock(const std::string& bytes)
 {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (block && !bytes.empty()) {
+        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+HGLOBAL textBlock(UINT format, std::string utf8)
+{
+    utf8.resize(strnlen(utf8.c_str(), utf8.size()));
     const int length = static_cast<int>(utf8.size());
     const int units = format == CF_UNICODETEXT && length > 0
         ? MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0)
@@ -242,11 +303,23 @@ std::optional<std::string> textOfBlock(UINT format, HGLOBAL block)
     return text;
 }
 
+// Transfers the format's data from the owner into a new block; null on failure.
+HGLOBAL fetchBlock(UINT format)
+{
+    if (isTextFormat(format)) {
+        auto text = fetchText(g_open.view);
+        return text ? textBlock(format, std::move(*text)) : nullptr;
+    }
+    auto data = fetch(g_open.view, registeredTarget(format));
+    return data ? bytesBlock(data->bytes) : nullptr;
+}
+
 void freeSessionData()
 {
     for (auto& [format, block] : g_open.data)
         GlobalFree(block);
     g_open.data.clear();
+    g_open.failures.clear();
 }
 
 bool openedHere()
@@ -308,17 +381,20 @@ BOOL IsClipboardFormatAvailable(UINT format)
 HANDLE GetClipboardData(UINT format)
 {
     std::lock_guard lock(g_mutex);
-    if (!openedHere() || !isTextFormat(format) || !isAvailable(g_open.view, format))
+    const bool readable = isTextFormat(format) || registeredTarget(format) != None;
+    if (!openedHere() || !readable || !isAvailable(g_open.view, format))
         return nullptr;
     if (auto cached = g_open.data.find(format); cached != g_open.data.end())
         return cached->second;
-    std::optional<std::string> text = g_open.view.ownText ? g_open.view.ownText : fetchText(g_open.view.targets);
-    if (!text)
+    if (auto failed = g_open.failures.find(format); failed != g_open.failures.end()) {
+        SetLastError(failed->second);
         return nullptr;
-    text->resize(strnlen(text->c_str(), text->size()));
-    HGLOBAL block = textBlock(format, *text);
+    }
+    HGLOBAL block = fetchBlock(format);
     if (block)
         g_open.data[format] = block;
+    else
+        g_open.failures[format] = GetLastError();
     return block;
 }
 
@@ -335,9 +411,22 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         GlobalFree(g_lastWrittenBlock);
     g_lastWrittenBlock = data;
     freeSessionData();
-    g_open.view = ClipboardView{*text, {}};
+    g_open.view = ClipboardView{*text, x11::helperWindow(), {}};
     g_open.written = true;
     return data;
+}
+
+UINT RegisterClipboardFormatA(LPCSTR name)
+{
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::lock_guard lock(g_formatsMutex);
+    auto known = std::ranges::find(g_registeredFormats, name);
+    if (known == g_registeredFormats.end())
+        known = g_registeredFormats.insert(known, name);
+    return kFirstRegisteredFormat + static_cast<UINT>(known - g_registeredFormats.begin());
 }
 
 BOOL AddClipboardFormatListener(HWND hwnd)

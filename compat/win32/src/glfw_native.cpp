@@ -4,6 +4,10 @@
 // GLFW 3.3 wakes its own wait for events through a pipe of its own, which WaitMessage cannot
 // see. On Windows the empty event is a message in the thread's queue and ends WaitMessage, so
 // this definition takes the library's place in the program and does both.
+//
+// glfwTerminate is where a program gives up its windows, the last platform call of its
+// shutdown. On Windows the clipboard's text outlives the program; on X11 it goes with the
+// owner, so the layer hands it to a clipboard manager there first.
 #include <dlfcn.h>
 
 #define GLFW_EXPOSE_NATIVE_X11
@@ -11,6 +15,7 @@
 #include <GLFW/glfw3native.h>
 
 #include "glfw_connection.h"
+#include "selection_owner.h"
 #include "win32/glfw_native.h"
 #include "win32/message_wait.h"
 #include "window_table.h"
@@ -22,11 +27,30 @@ HWND glfwGetWin32Window(GLFWwindow* window)
     return win32::handleForXWindow(glfwGetX11Window(window), win32::WindowKind::Glfw);
 }
 
+namespace {
+
+using Function = void (*)();
+
+// The library's own definition of a function that this file stands in for.
+Function libraryFunction(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
 extern "C" void glfwPostEmptyEvent(void)
 {
     win32::wakeMessageWait();
-    using PostEmptyEvent = void (*)();
-    static const auto library = reinterpret_cast<PostEmptyEvent>(dlsym(RTLD_NEXT, "glfwPostEmptyEvent"));
+    static const Function library = libraryFunction("glfwPostEmptyEvent");
+    if (library)
+        library();
+}
+
+extern "C" void glfwTerminate(void)
+{
+    win32::selection::handOverToClipboardManager();
+    static const Function library = libraryFunction("glfwTerminate");
     if (library)
         library();
 }

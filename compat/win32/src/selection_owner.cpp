@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 
+#include "selection_reader.h"
 #include "text_targets.h"
 #include "x11_connection.h"
 
@@ -22,6 +23,11 @@ constexpr std::size_t kIncrementalThreshold = 256 * 1024;
 constexpr std::size_t kChunkSize = 64 * 1024;
 // A requestor that stops taking chunks (it exited) is forgotten after this.
 constexpr auto kAbandonedTransfer = std::chrono::seconds(10);
+// How long a program that gives up its clipboard waits for the clipboard manager: long
+// enough to fetch a large text, short enough that a hung manager hardly delays the exit.
+constexpr auto kHandOverWait = std::chrono::seconds(2);
+// How often the hand-over looks whether the manager has taken CLIPBOARD over.
+constexpr auto kHandOverPoll = std::chrono::milliseconds(20);
 
 struct Transfer {
     Window requestor;
@@ -155,6 +161,12 @@ void onPropertyDelete(XEvent& event)
     trap.sync();
 }
 
+bool ownsClipboard()
+{
+    std::lock_guard lock(g_mutex);
+    return g_ownsClipboard && g_text;
+}
+
 void installHandlers()
 {
     if (g_handlersInstalled)
@@ -209,6 +221,28 @@ std::optional<std::string> ownedClipboardText()
     if (!g_ownsClipboard || !g_text)
         return std::nullopt;
     return *g_text;
+}
+
+void handOverToClipboardManager()
+{
+    Display* display = x11::display();
+    if (!display || !ownsClipboard())
+        return;
+    const Atom manager = x11::atom("CLIPBOARD_MANAGER");
+    const Window managerWindow = XGetSelectionOwner(display, manager);
+    if (managerWindow == None)
+        return;
+    const auto targets = textTargets();
+    selection::requestConversion(manager, x11::atom("SAVE_TARGETS"), managerWindow, {targets.begin(), targets.end()});
+    // The manager fetches our text (served while the events are routed here) and then either
+    // answers or simply takes CLIPBOARD over.
+    const auto deadline = Clock::now() + kHandOverWait;
+    while (ownsClipboard()
+           && selection::waitForConversion(std::min(Clock::now() + kHandOverPoll, deadline))
+               == selection::ConversionState::Pending
+           && Clock::now() < deadline) {
+    }
+    selection::takeConversion();
 }
 
 } // namespace win32::selection

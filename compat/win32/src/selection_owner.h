@@ -3,7 +3,9 @@
 // (TARGETS, TIMESTAMP, UTF8_STRING, text/plain;charset=utf-8, STRING, TEXT), large texts
 // by INCR, for as long as no other program takes the selection. Requests arrive whenever
 // the connection's events are routed: in WaitMessage, PeekMessageW and clipboard calls.
-// Limits: no MULTIPLE requests; no hand-over to a clipboard manager at exit.
+// A program that gives up its clipboard while it owns CLIPBOARD hands the text to the clipboard
+// manager, when one owns CLIPBOARD_MANAGER, by the SAVE_TARGETS convention.
+// Limits: no MULTIPLE requests.
 #include <optional>
 #include <string>
 
@@ -15,5 +17,8 @@ bool own(const std::string& text);
 void clearClipboard();
 // Our text while we own CLIPBOARD.
 std::optional<std::string> ownedClipboardText();
+// While we own CLIPBOARD and a clipboard manager runs: asks it to save our text and serves its
+// requests until it answers, takes the selection over, or kHandOverWait has passed.
+void handOverToClipboardManager();
 
 } // namespace win32::selection

@@ -3,6 +3,8 @@
 #include <climits>
 #include <mutex>
 
+#include <X11/Xatom.h>
+
 #include "x11_connection.h"
 
 namespace win32::selection {
@@ -23,6 +25,7 @@ struct Request {
 
 std::mutex g_mutex;
 Request g_request;
+Window g_receiver = None;
 bool g_handlersInstalled = false;
 
 Atom transferProperty()
@@ -30,16 +33,41 @@ Atom transferProperty()
     return x11::atom("MORROWPAD_SELECTION");
 }
 
-// Reads and deletes the helper's transfer property (deleting it is what asks an INCR
-// owner for the next chunk).
+// The window that conversions are delivered to; made on first use and after a retirement.
+// Call with g_mutex held.
+Window receiver()
+{
+    if (g_receiver == None) {
+        Display* display = x11::display();
+        g_receiver = XCreateSimpleWindow(display, x11::rootWindow(), -10, -10, 1, 1, 0, 0, 0);
+        XSelectInput(display, g_receiver, PropertyChangeMask);
+    }
+    return g_receiver;
+}
+
+// A conversion ends before its owner is done: whatever the owner still sends goes to a
+// window that no longer exists. Call with g_mutex held.
+void giveUpPending()
+{
+    if (g_request.state != ConversionState::Pending)
+        return;
+    g_request.state = ConversionState::Failed;
+    if (g_receiver != None) {
+        XDestroyWindow(x11::display(), g_receiver);
+        g_receiver = None;
+    }
+}
+
+// Reads and deletes the receiver's transfer property (deleting it is what asks an INCR
+// owner for the next chunk). Call with g_mutex held.
 SelectionData readTransferProperty()
 {
     SelectionData data;
     unsigned long count = 0, after = 0;
     unsigned char* value = nullptr;
     x11::ErrorTrap trap;
-    if (XGetWindowProperty(x11::display(), x11::helperWindow(), transferProperty(), 0, LONG_MAX / 4, True,
-                           AnyPropertyType, &data.type, &data.format, &count, &after, &value)
+    if (XGetWindowProperty(x11::display(), g_receiver, transferProperty(), 0, LONG_MAX / 4, True, AnyPropertyType,
+                           &data.type, &data.format, &count, &after, &value)
             == Success
         && value) {
         const std::size_t itemSize = data.format == 32 ? sizeof(long) : static_cast<std::size_t>(data.format / 8);
@@ -54,14 +82,14 @@ SelectionData readTransferProperty()
 void onSelectionNotify(XEvent& event)
 {
     const XSelectionEvent& notify = event.xselection;
-    if (notify.requestor != x11::helperWindow())
-        return;
     std::lock_guard lock(g_mutex);
+    if (g_receiver == None || notify.requestor != g_receiver)
+        return;
     const bool current = g_request.state == ConversionState::Pending && !g_request.incremental
         && notify.selection == g_request.selection && notify.target == g_request.target;
     if (!current) {
         if (notify.property != None)
-            XDeleteProperty(x11::display(), x11::helperWindow(), notify.property);
+            XDeleteProperty(x11::display(), g_receiver, notify.property);
         return;
     }
     if (notify.property == None) {
@@ -81,10 +109,10 @@ void onSelectionNotify(XEvent& event)
 void onPropertyNotify(XEvent& event)
 {
     const XPropertyEvent& property = event.xproperty;
-    if (property.window != x11::helperWindow() || property.atom != transferProperty()
+    std::lock_guard lock(g_mutex);
+    if (g_receiver == None || property.window != g_receiver || property.atom != transferProperty()
         || property.state != PropertyNewValue)
         return;
-    std::lock_guard lock(g_mutex);
     if (g_request.state != ConversionState::Pending || !g_request.incremental)
         return;
     SelectionData chunk = readTransferProperty();
@@ -106,21 +134,24 @@ ConversionState currentState()
 
 } // namespace
 
-void requestConversion(Atom selection, Atom target, Window owner)
+void requestConversion(Atom selection, Atom target, Window owner, const std::vector<unsigned long>& parameter)
 {
     Display* display = x11::display();
+    std::lock_guard lock(g_mutex);
     if (!g_handlersInstalled) {
         g_handlersInstalled = true;
         x11::addEventHandler(SelectionNotify, onSelectionNotify);
         x11::addEventHandler(PropertyNotify, onPropertyNotify);
     }
-    {
-        std::lock_guard lock(g_mutex);
-        const auto now = Clock::now();
-        g_request = Request{selection, target, owner, ConversionState::Pending, false, false, {}, now, now};
-    }
-    XDeleteProperty(display, x11::helperWindow(), transferProperty());
-    XConvertSelection(display, selection, target, transferProperty(), x11::helperWindow(), CurrentTime);
+    giveUpPending();
+    const auto now = Clock::now();
+    g_request = Request{selection, target, owner, ConversionState::Pending, false, false, {}, now, now};
+    const Window window = receiver();
+    if (parameter.empty())
+        XDeleteProperty(display, window, transferProperty());
+    else
+        x11::writeProperty32(window, transferProperty(), XA_ATOM, parameter);
+    XConvertSelection(display, selection, target, transferProperty(), window, CurrentTime);
     XFlush(display);
 }
 
@@ -143,7 +174,7 @@ ConversionState waitForConversion(Clock::time_point deadline)
     }
 }
 
-ConversionState waitWhileTransferring(std::chrono::milliseconds silence)
+ConversionState waitWhileTransferring(std::chrono::milliseconds silence, Clock::time_point deadline)
 {
     for (;;) {
         Clock::time_point lastActivity;
@@ -151,9 +182,9 @@ ConversionState waitWhileTransferring(std::chrono::milliseconds silence)
             std::lock_guard lock(g_mutex);
             lastActivity = g_request.lastActivity;
         }
-        const ConversionState state = waitForConversion(lastActivity + silence);
+        const ConversionState state = waitForConversion(std::min(lastActivity + silence, deadline));
         std::lock_guard lock(g_mutex);
-        if (state != ConversionState::Pending || g_request.lastActivity == lastActivity)
+        if (state != ConversionState::Pending || g_request.lastActivity == lastActivity || Clock::now() >= deadline)
             return state;
     }
 }
@@ -163,13 +194,14 @@ void abandonConversion(Atom selection)
     std::lock_guard lock(g_mutex);
     if (g_request.selection != selection || g_request.state != ConversionState::Pending)
         return;
-    g_request.state = ConversionState::Failed;
+    giveUpPending();
     g_request.collected = true;
 }
 
 SelectionData takeConversion()
 {
     std::lock_guard lock(g_mutex);
+    giveUpPending();
     g_request.collected = true;
     return std::move(g_request.data);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Reading a selection from its owner: one conversion at a time into a property of our
-// helper window, answered with SelectionNotify, large answers by INCR. Owners answer when
-// they like or never, so every wait is bounded and a late answer is dropped.
+// Reading a selection from its owner: one conversion at a time into a property of a receiver
+// window of ours, answered with SelectionNotify, large answers by INCR. Owners answer when
+// they like or never, so every wait is bounded and a late answer is dropped. A conversion
+// given up before its end gets a new receiver window for the next one, so an owner that goes
+// on sending into the old one can never mix its data into a later answer.
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <X11/Xlib.h>
 
@@ -20,16 +23,19 @@ struct SelectionData {
 
 using Clock = std::chrono::steady_clock;
 
-// Asks the owner of selection for target; replaces any earlier conversion.
-void requestConversion(Atom selection, Atom target, Window owner);
+// Asks the owner of selection for target; replaces any earlier conversion. A parameter (the
+// atoms of a side-effect target such as SAVE_TARGETS) is put into the property first.
+void requestConversion(Atom selection, Atom target, Window owner, const std::vector<unsigned long>& parameter = {});
 // True while the latest request is for selection, target and owner, was made after since
 // and has not been collected.
 bool conversionRequested(Atom selection, Atom target, Window owner, Clock::time_point since);
 // Routes events until the conversion ends or the deadline passes.
 ConversionState waitForConversion(Clock::time_point deadline);
-// Routes events until the conversion ends or the owner stays silent for that long.
-ConversionState waitWhileTransferring(std::chrono::milliseconds silence);
-// The data of a finished conversion; the request is then collected.
+// Routes events until the conversion ends, the owner stays silent for that long, or the
+// deadline passes.
+ConversionState waitWhileTransferring(std::chrono::milliseconds silence, Clock::time_point deadline);
+// The data of a finished conversion; the request is then collected, and given up when it
+// has not ended.
 SelectionData takeConversion();
 // The selection has a new owner: a conversion from the old one fails and is not reused.
 void abandonConversion(Atom selection);

@@ -15,5 +15,6 @@ BOOL EmptyClipboard();
 BOOL IsClipboardFormatAvailable(UINT format);
 HANDLE GetClipboardData(UINT format);
 HANDLE SetClipboardData(UINT format, HANDLE data);
+UINT RegisterClipboardFormatA(LPCSTR name);
 BOOL AddClipboardFormatListener(HWND hwnd);
 BOOL RemoveClipboardFormatListener(HWND hwnd);

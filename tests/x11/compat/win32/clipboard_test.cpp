@@ -1,11 +1,13 @@
-// The Windows clipboard calls against the real X clipboard: xclip is the other program, and a
-// client of the test's own plays an owner that never answers.
+// The Windows clipboard calls against the real X clipboard: xclip is the other program, and
+// clients of the test's own play owners that never answer or answer as told, and a clipboard
+// manager.
 #include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -148,6 +150,93 @@ TEST(Clipboard, OwnerThatNeverAnswersCannotBeOpenedAndHoldsNothingLater)
     ASSERT_TRUE(openClipboard());
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     CloseClipboard();
+}
+
+// An owner that trickles its data, or never sends it, costs one bounded wait: the read fails
+// with the cause, the session does not wait for it again, and the next copy reads whole (what
+// the trickling owner still sends never mixes into it).
+TEST(Clipboard, ATransferThatDoesNotEndInTimeFailsWithItsCause)
+{
+    struct Case {
+        testsupport::Delivery delivery;
+        DWORD error;
+    };
+    for (const Case& c : {Case{testsupport::Delivery::Trickle, ERROR_TIMEOUT},
+                          Case{testsupport::Delivery::Never, WAIT_TIMEOUT}}) {
+        SCOPED_TRACE(c.error);
+        testsupport::ScriptedSelectionOwner owner({{"UTF8_STRING", "never whole", c.delivery}});
+        ASSERT_TRUE(openClipboard());
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+        EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+        CloseClipboard();
+
+        for (const std::string next : {"next", "and the next"}) {
+            ASSERT_TRUE(testsupport::copyWithXclip(next));
+            EXPECT_EQ(readUnicodeText(), utf16(next));
+        }
+    }
+}
+
+TEST(Clipboard, ARegisteredFormatIsTheOwnersTargetAsItCame)
+{
+    const UINT hint = RegisterClipboardFormatA("x-kde-passwordManagerHint");
+    EXPECT_GE(hint, 0xC000u);
+    EXPECT_EQ(RegisterClipboardFormatA("x-kde-passwordManagerHint"), hint);
+    const UINT unoffered = RegisterClipboardFormatA("application/x-never-offered");
+    EXPECT_NE(unoffered, hint);
+    EXPECT_EQ(RegisterClipboardFormatA(""), 0u);
+    {
+        testsupport::ScriptedSelectionOwner owner({{"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}});
+        ASSERT_TRUE(openClipboard());
+        EXPECT_TRUE(IsClipboardFormatAvailable(hint));
+        EXPECT_FALSE(IsClipboardFormatAvailable(unoffered));
+        HANDLE data = GetClipboardData(hint);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(data)), GlobalSize(data)), "secret");
+        GlobalUnlock(data);
+        EXPECT_EQ(GetClipboardData(unoffered), nullptr);
+        CloseClipboard();
+    }
+    // Our own text offers text only.
+    ASSERT_TRUE(writeUnicodeText(u"ours"));
+    EXPECT_FALSE(available(hint));
+}
+
+// Giving up the windows is giving up the clipboard: a clipboard manager gets our text first, and
+// serves it once we no longer do.
+TEST(ClipboardHandOver, TheManagerSavesOurTextInEveryTextTarget)
+{
+    std::string large;
+    while (large.size() < 1'000'000)
+        large += std::to_string(large.size()) + " caf\xc3\xa9\n";
+    for (const std::string& text : {std::string("caf\xc3\xa9 kept"), large}) {
+        SCOPED_TRACE(text.size());
+        ASSERT_TRUE(writeUnicodeText(utf16(text)));
+        testsupport::ClipboardManager manager;
+        glfwTerminate();
+        EXPECT_EQ(manager.savedTargets(),
+                  (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT"}));
+        // Compared without a printed difference: the large text's would be huge.
+        EXPECT_TRUE(manager.saved("UTF8_STRING") == text);
+        EXPECT_TRUE(manager.saved("TEXT") == text);
+        EXPECT_TRUE(testsupport::pasteWithXclip() == text) << "served by the manager";
+    }
+}
+
+TEST(ClipboardHandOver, WithoutAnAnsweringManagerOurTextStaysOurs)
+{
+    ASSERT_TRUE(writeUnicodeText(u"no manager"));
+    glfwTerminate();
+    EXPECT_EQ(pasteFromUs(), "no manager");
+
+    // A manager that never answers is waited for a bounded time only.
+    testsupport::SilentSelectionOwner hungManager("CLIPBOARD_MANAGER");
+    glfwTerminate();
+    EXPECT_EQ(pasteFromUs(), "no manager");
 }
 
 TEST(Clipboard, OurTextIsServedInEveryTextTargetOnClipboardAndPrimary)
