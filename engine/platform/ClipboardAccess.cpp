@@ -3,12 +3,22 @@
 #include <stdexcept>
 
 #include "ClipboardSession.h"
+#include "core/EngineLogger.h"
 
 namespace {
 
 constexpr const char* kErrorMessages[] = {"Cannot lock clipboard", "Image format is not supported"};
 
 ClipboardErrorHandler errorHandler = throw_clipboard_error;
+
+// Whether the session's copy is kept from this reader; said once in the log, never with the text.
+bool withheld(const ClipboardSession& session, ClipboardReader reader)
+{
+    if (reader != ClipboardReader::monitor || !session.is_marked_secret())
+        return false;
+    EngineLogger::instance()->info("[ClipboardMgr] Skipped a copy that its owner marked as secret");
+    return true;
+}
 
 } // namespace
 
@@ -23,10 +33,10 @@ ClipboardErrorHandler clipboard_error_handler()
     return errorHandler;
 }
 
-bool read_clipboard_text(std::string& out)
+bool read_clipboard_text(std::string& out, ClipboardReader reader)
 {
     ClipboardSession session;
-    if (!session.isLocked() || !session.is_available(clipboard_format::text))
+    if (!session.isLocked() || withheld(session, reader) || !session.is_available(clipboard_format::text))
         return false;
     const std::uint64_t length = session.data_length(clipboard_format::text);
     if (length == 0) {
@@ -48,8 +58,8 @@ bool write_clipboard_text(const std::string& text)
     return session.write_data(clipboard_format::text, text.data(), text.size());
 }
 
-bool clipboard_has_format(ClipboardFormat format)
+bool clipboard_has_format(ClipboardFormat format, ClipboardReader reader)
 {
     ClipboardSession session;
-    return session.isLocked() && session.is_available(format);
+    return session.isLocked() && !withheld(session, reader) && session.is_available(format);
 }

@@ -14,6 +14,10 @@ constexpr ClipboardFormat text = 1;
 constexpr ClipboardFormat image = 2;
 } // namespace clipboard_format
 
+// Who reads: a monitor keeps what it reads (the history), so a copy whose owner marked it
+// secret (a password manager's) reads as no text; a paste reads every copy.
+enum class ClipboardReader { paste, monitor };
+
 // Codes: 0 "Cannot lock clipboard", 1 "Image format is not supported".
 using ClipboardErrorHandler = void (*)(std::int32_t code);
 
@@ -21,6 +25,6 @@ using ClipboardErrorHandler = void (*)(std::int32_t code);
 void throw_clipboard_error(std::int32_t code);
 ClipboardErrorHandler clipboard_error_handler();
 
-bool read_clipboard_text(std::string& out);
+bool read_clipboard_text(std::string& out, ClipboardReader reader = ClipboardReader::paste);
 bool write_clipboard_text(const std::string& text);
-bool clipboard_has_format(ClipboardFormat format);
+bool clipboard_has_format(ClipboardFormat format, ClipboardReader reader = ClipboardReader::paste);

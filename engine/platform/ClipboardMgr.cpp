@@ -1,11 +1,9 @@
 #include "ClipboardMgr.h"
 
-#include "ClipboardAccess.h"
-
-std::string ClipboardMgr::getClipText()
+std::string ClipboardMgr::getClipText(ClipboardReader reader)
 {
     std::string text;
-    read_clipboard_text(text);
+    read_clipboard_text(text, reader);
     return text;
 }
 
@@ -14,9 +12,9 @@ bool ClipboardMgr::setClipText(const std::string& text)
     return write_clipboard_text(text);
 }
 
-bool ClipboardMgr::hasText()
+bool ClipboardMgr::hasText(ClipboardReader reader)
 {
-    return clipboard_has_format(clipboard_format::text);
+    return clipboard_has_format(clipboard_format::text, reader);
 }
 
 bool ClipboardMgr::hasImage()

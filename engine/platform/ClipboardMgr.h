@@ -4,13 +4,14 @@
 // busy; callers decide what that means to them.
 #include <string>
 
+#include "ClipboardAccess.h"
 #include "core/MgrSingleton.h"
 
 class ClipboardMgr : public MgrSingleton<ClipboardMgr> {
 public:
     // Empty when there is no text.
-    std::string getClipText();
+    std::string getClipText(ClipboardReader reader = ClipboardReader::paste);
     bool setClipText(const std::string& text);
-    bool hasText();
+    bool hasText(ClipboardReader reader = ClipboardReader::paste);
     bool hasImage();
 };

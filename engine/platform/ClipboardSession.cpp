@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include <windows.h>
+
+#include "core/EngineLogger.h"
 
 namespace {
 
 constexpr int kOpenAttempts = 5;
 constexpr DWORD kOpenRetryMillis = 20;
 constexpr std::int32_t kCannotLock = 0;
+// The format that password managers offer, with kSecretMark as its data, on copies that a
+// clipboard history must not keep.
+constexpr const char* kPasswordManagerHint = "x-kde-passwordManagerHint";
+constexpr std::string_view kSecretMark = "secret";
 
 // Locks a global block for one read and unlocks it on every path.
 class LockedBlock {
@@ -34,6 +41,20 @@ private:
 bool available(UINT format)
 {
     return IsClipboardFormatAvailable(format) != FALSE;
+}
+
+// The format's data. A copy lost because its owner did not deliver it in time is worth a
+// line, since the read then just looks empty.
+HANDLE clipboardData(UINT format)
+{
+    SetLastError(ERROR_SUCCESS);
+    HANDLE data = GetClipboardData(format);
+    if (data == nullptr && GetLastError() == ERROR_TIMEOUT)
+        EngineLogger::instance()->warn("[ClipboardMgr] Clipboard read failed: the owner did not finish sending "
+                                       "within the time limit");
+    else if (data == nullptr && GetLastError() == WAIT_TIMEOUT)
+        EngineLogger::instance()->warn("[ClipboardMgr] Clipboard read failed: the owner stopped answering");
+    return data;
 }
 
 } // namespace
@@ -93,14 +114,14 @@ std::uint64_t ClipboardSession::data_length(ClipboardFormat format) const
     if (format != clipboard_format::text)
         return 0;
     if (available(CF_UNICODETEXT)) {
-        LockedBlock block(GetClipboardData(CF_UNICODETEXT));
+        LockedBlock block(clipboardData(CF_UNICODETEXT));
         if (!block.data())
             return 0;
         const int length = WideCharToMultiByte(CP_UTF8, 0, static_cast<LPCWSTR>(block.data()), -1, nullptr, 0,
                                                nullptr, nullptr);
         return static_cast<std::uint64_t>(std::max(length, 0));
     }
-    LockedBlock block(GetClipboardData(CF_TEXT));
+    LockedBlock block(clipboardData(CF_TEXT));
     if (!block.data())
         return 0;
     return strnlen(static_cast<const char*>(block.data()), block.size()) + 1;
@@ -112,7 +133,7 @@ bool ClipboardSession::read_data(ClipboardFormat format, char* buffer, std::size
         return false;
     if (available(CF_UNICODETEXT)) {
         const std::uint64_t needed = data_length(format);
-        LockedBlock block(GetClipboardData(CF_UNICODETEXT));
+        LockedBlock block(clipboardData(CF_UNICODETEXT));
         if (!block.data() || needed == 0 || size < needed)
             return false;
         return WideCharToMultiByte(CP_UTF8, 0, static_cast<LPCWSTR>(block.data()), -1, buffer,
@@ -120,7 +141,7 @@ bool ClipboardSession::read_data(ClipboardFormat format, char* buffer, std::size
             > 0;
     }
     // ANSI text as it is; never more than the block holds.
-    LockedBlock block(GetClipboardData(CF_TEXT));
+    LockedBlock block(clipboardData(CF_TEXT));
     if (!block.data())
         return false;
     std::memcpy(buffer, block.data(), std::min<std::size_t>(size, block.size()));
@@ -145,4 +166,13 @@ bool ClipboardSession::write_data(ClipboardFormat format, const char* bytes, std
         return false;
     }
     return true;
+}
+
+bool ClipboardSession::is_marked_secret() const
+{
+    static const UINT hintFormat = RegisterClipboardFormatA(kPasswordManagerHint);
+    if (!locked || hintFormat == 0 || !available(hintFormat))
+        return false;
+    LockedBlock block(clipboardData(hintFormat));
+    return block.data() && std::string_view(static_cast<const char*>(block.data()), block.size()) == kSecretMark;
 }

@@ -23,6 +23,9 @@ public:
     std::uint64_t data_length(ClipboardFormat format) const;
     bool read_data(ClipboardFormat format, char* buffer, std::size_t size) const;
     bool write_data(ClipboardFormat format, const char* bytes, std::size_t size);
+    // The owner offers the password managers' hint with the value "secret": no clipboard
+    // history may keep this copy.
+    bool is_marked_secret() const;
 
 private:
     bool locked = false;

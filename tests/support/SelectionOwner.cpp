@@ -336,20 +336,17 @@ protected:
     }
 
 private:
-    // Follows the convention: fetch every target, take CLIPBOARD over, then answer.
+    // Follows the convention, as desktop clipboard managers do: fetch every target at once with
+    // MULTIPLE, take CLIPBOARD over, then answer.
     void save(const XSelectionRequestEvent& request)
     {
-        std::vector<std::string> targets;
-        for (Atom target : readAtoms(request.requestor, request.property))
-            targets.push_back(atomName(display_, target));
-        std::map<std::string, std::string> fetched;
-        for (const std::string& target : targets) {
-            if (auto data = fetch(atom(display_, target)))
-                fetched[target] = std::move(*data);
-        }
+        const std::vector<Atom> targets = readAtoms(request.requestor, request.property, XA_ATOM, False);
+        std::map<std::string, std::string> fetched = fetchAll(targets);
         {
             std::lock_guard lock(mutex_);
-            order_ = targets;
+            order_.clear();
+            for (Atom target : targets)
+                order_.push_back(atomName(display_, target));
             saved_ = std::move(fetched);
         }
         XSetSelectionOwner(display_, atom(display_, "CLIPBOARD"), window_, CurrentTime);
@@ -376,14 +373,14 @@ private:
         }
     }
 
-    std::vector<Atom> readAtoms(Window window, Atom property)
+    std::vector<Atom> readAtoms(Window window, Atom property, Atom type, Bool remove)
     {
-        Atom type = None;
+        Atom actual = None;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* value = nullptr;
         std::vector<Atom> atoms;
-        if (XGetWindowProperty(display_, window, property, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
+        if (XGetWindowProperty(display_, window, property, 0, 4096, remove, type, &actual, &format, &count, &after,
                                &value)
                 == Success
             && value && format == 32) {
@@ -395,15 +392,15 @@ private:
         return atoms;
     }
 
-    // Reads and deletes the transfer property; type INCR starts an incremental transfer.
-    std::pair<Atom, std::string> takeProperty()
+    // Reads and deletes one of our properties; type INCR starts an incremental transfer.
+    std::pair<Atom, std::string> takeProperty(Atom property)
     {
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* value = nullptr;
         std::string bytes;
-        if (XGetWindowProperty(display_, window_, transfer(), 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
+        if (XGetWindowProperty(display_, window_, property, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
                                &count, &after, &value)
                 == Success
             && value)
@@ -413,32 +410,53 @@ private:
         return {type, bytes};
     }
 
-    std::optional<std::string> fetch(Atom target)
+    std::map<std::string, std::string> fetchAll(const std::vector<Atom>& targets)
     {
-        XConvertSelection(display_, atom(display_, "CLIPBOARD"), target, transfer(), window_, CurrentTime);
+        const Atom multiple = atom(display_, "MULTIPLE");
+        const Atom pairType = atom(display_, "ATOM_PAIR");
+        std::vector<unsigned long> pairs;
+        for (Atom target : targets)
+            pairs.insert(pairs.end(), {target, target});
+        XChangeProperty(display_, window_, multiple, pairType, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+        XConvertSelection(display_, atom(display_, "CLIPBOARD"), multiple, multiple, window_, CurrentTime);
         XFlush(display_);
         XEvent event;
         const Window window = window_;
-        const Atom property = transfer();
         const auto deadline = Clock::now() + kManagerFetchWait;
-        // The owner writes the property before it answers: those changes are no chunks.
+        // The owner writes the properties before it answers: those changes are no chunks.
         do {
             if (!waitForEvent(
-                    [window, property](const XEvent& e) {
+                    [window](const XEvent& e) {
                         return (e.type == SelectionNotify && e.xselection.requestor == window)
-                            || (e.type == PropertyNotify && e.xproperty.window == window
-                                && e.xproperty.atom == property);
+                            || (e.type == PropertyNotify && e.xproperty.window == window);
                     },
                     event, deadline))
-                return std::nullopt;
+                return {};
         } while (event.type == PropertyNotify);
+        std::map<std::string, std::string> fetched;
         if (event.xselection.property == None)
-            return std::nullopt;
-        auto [type, bytes] = takeProperty();
+            return fetched;
+        const std::vector<Atom> answered = readAtoms(window_, multiple, pairType, True);
+        for (std::size_t i = 0; i + 1 < answered.size(); i += 2) {
+            if (answered[i + 1] == None)
+                continue;
+            if (auto data = receive(answered[i + 1], deadline))
+                fetched[atomName(display_, answered[i])] = std::move(*data);
+        }
+        return fetched;
+    }
+
+    // The data in one property, whole or by INCR.
+    std::optional<std::string> receive(Atom property, Clock::time_point deadline)
+    {
+        auto [type, bytes] = takeProperty(property);
         if (type != atom(display_, "INCR"))
             return bytes;
+        const Window window = window_;
         std::string data;
         for (;;) {
+            XEvent event;
             const bool chunk = waitForEvent(
                 [window, property](const XEvent& e) {
                     return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == property
@@ -447,14 +465,13 @@ private:
                 event, deadline);
             if (!chunk)
                 return std::nullopt;
-            auto [chunkType, chunkBytes] = takeProperty();
+            auto [chunkType, chunkBytes] = takeProperty(property);
             if (chunkBytes.empty())
                 return data;
             data += chunkBytes;
         }
     }
 
-    Atom transfer() { return atom(display_, "TEST_MANAGER_TRANSFER"); }
 
     mutable std::mutex mutex_;
     std::vector<std::string> order_;

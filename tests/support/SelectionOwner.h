@@ -56,8 +56,9 @@ private:
 };
 
 // A clipboard manager: owns CLIPBOARD_MANAGER and, asked by an exiting CLIPBOARD owner to convert
-// SAVE_TARGETS, fetches those targets of CLIPBOARD, takes CLIPBOARD over and then answers the
-// request. It serves the saved data until destroyed.
+// SAVE_TARGETS, fetches those targets of CLIPBOARD in one MULTIPLE request (as desktop managers
+// do), takes CLIPBOARD over and then answers the request. It serves the saved data until
+// destroyed.
 class ClipboardManager {
 public:
     ClipboardManager();

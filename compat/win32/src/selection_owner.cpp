@@ -81,8 +81,10 @@ Atom serve(const XSelectionRequestEvent& request, Atom property)
 {
     const Atom target = request.target;
     if (target == x11::atom("TARGETS")) {
-        const std::vector<unsigned long> targets{x11::atom("TARGETS"), x11::atom("TIMESTAMP"), x11::atom("UTF8_STRING"),
-                                                 x11::atom("text/plain;charset=utf-8"), XA_STRING, x11::atom("TEXT")};
+        const std::vector<unsigned long> targets{x11::atom("TARGETS"),     x11::atom("TIMESTAMP"),
+                                                 x11::atom("MULTIPLE"),    x11::atom("UTF8_STRING"),
+                                                 x11::atom("text/plain;charset=utf-8"), XA_STRING,
+                                                 x11::atom("TEXT")};
         x11::writeProperty32(request.requestor, property, XA_ATOM, targets);
         return property;
     }
@@ -102,6 +104,26 @@ Atom serve(const XSelectionRequestEvent& request, Atom property)
     return None;
 }
 
+// MULTIPLE (clipboard managers fetch every target at once so): the requestor's property holds
+// (target, property) pairs; each is served as a request of its own, a refused one's property
+// becomes None.
+Atom serveMultiple(const XSelectionRequestEvent& request, Atom property)
+{
+    const Atom pairType = x11::atom("ATOM_PAIR");
+    std::vector<unsigned long> pairs = x11::readProperty32(request.requestor, property, pairType);
+    if (pairs.empty() || pairs.size() % 2 != 0)
+        return None;
+    for (std::size_t i = 0; i < pairs.size(); i += 2) {
+        XSelectionRequestEvent single = request;
+        single.target = pairs[i];
+        single.property = pairs[i + 1];
+        const bool servable = single.target != x11::atom("MULTIPLE") && single.property != None;
+        pairs[i + 1] = servable ? serve(single, single.property) : None;
+    }
+    x11::writeProperty32(request.requestor, property, pairType, pairs);
+    return property;
+}
+
 void onSelectionRequest(XEvent& event)
 {
     const XSelectionRequestEvent& request = event.xselectionrequest;
@@ -114,7 +136,11 @@ void onSelectionRequest(XEvent& event)
     // Requestors from before ICCCM give no property: the target names it then.
     const Atom property = request.property == None ? request.target : request.property;
     x11::ErrorTrap trap;
-    sendNotify(request, owned && g_text && !tooEarly ? serve(request, property) : None);
+    const bool answerable = owned && g_text && !tooEarly;
+    const bool multiple = request.target == x11::atom("MULTIPLE");
+    sendNotify(request, !answerable ? None
+                   : multiple   ? serveMultiple(request, property)
+                                : serve(request, property));
     trap.sync();
 }
 
@@ -153,10 +179,12 @@ void onPropertyDelete(XEvent& event)
                     reinterpret_cast<const unsigned char*>(it->data->data() + it->offset), static_cast<int>(chunk));
     it->offset += chunk;
     it->lastActivity = now;
-    // The zero-length chunk ends the transfer.
+    // The zero-length chunk ends the transfer; a requestor may still take others (MULTIPLE).
     if (chunk == 0) {
-        XSelectInput(display, it->requestor, NoEventMask);
+        const Window requestor = it->requestor;
         g_transfers.erase(it);
+        if (std::ranges::none_of(g_transfers, [requestor](const Transfer& t) { return t.requestor == requestor; }))
+            XSelectInput(display, requestor, NoEventMask);
     }
     trap.sync();
 }

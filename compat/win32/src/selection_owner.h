@@ -1,11 +1,10 @@
 #pragma once
 // Owning CLIPBOARD and PRIMARY with a text: every request is answered from our own copy
-// (TARGETS, TIMESTAMP, UTF8_STRING, text/plain;charset=utf-8, STRING, TEXT), large texts
+// (TARGETS, TIMESTAMP, MULTIPLE, UTF8_STRING, text/plain;charset=utf-8, STRING, TEXT), large texts
 // by INCR, for as long as no other program takes the selection. Requests arrive whenever
 // the connection's events are routed: in WaitMessage, PeekMessageW and clipboard calls.
 // A program that gives up its clipboard while it owns CLIPBOARD hands the text to the clipboard
 // manager, when one owns CLIPBOARD_MANAGER, by the SAVE_TARGETS convention.
-// Limits: no MULTIPLE requests.
 #include <optional>
 #include <string>
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTest.h"
+#include "SelectionOwner.h"
 #include "Xclip.h"
 
 namespace e2e {
@@ -55,6 +56,79 @@ TEST_F(AppTest, NewRecordAfterTheLargestNumberOfAHandEditedFile)
     EXPECT_EQ(data["history"]["4"]["text"], "four") << dataFile();
     EXPECT_EQ(data["mine"], json::parse("[1, 2]")) << "other members survive every save";
     stopCleanly();
+}
+
+// An owner that sends its text too slowly, or not at all, holds the program for a bounded time:
+// the read fails with a line that names the cause, and the next copy is recorded.
+TEST_F(AppTest, AnOwnerThatDoesNotDeliverInTimeIsSkippedAndTheNextCopyRecorded)
+{
+    start();
+    struct Case {
+        testsupport::Delivery delivery;
+        const char* line;
+        const char* next;
+    };
+    for (const Case& c :
+         {Case{testsupport::Delivery::Trickle,
+               "[ClipboardMgr] Clipboard read failed: the owner did not finish sending within the time limit",
+               "after the trickle"},
+          Case{testsupport::Delivery::Never, "[ClipboardMgr] Clipboard read failed: the owner stopped answering",
+               "after the silence"}}) {
+        SCOPED_TRACE(c.line);
+        testsupport::ScriptedSelectionOwner owner({{"UTF8_STRING", "never whole", c.delivery}});
+        EXPECT_TRUE(app->waitForOutput(c.line)) << app->output();
+        ASSERT_TRUE(copyAndWaitForSave(c.next));
+    }
+    EXPECT_EQ(recordedTexts(dataFile()), (std::vector<std::string>{"after the trickle", "after the silence"}));
+    stopCleanly();
+}
+
+// A password manager marks a copy as secret: it is neither recorded nor logged; a copy with
+// another mark is recorded.
+TEST_F(AppTest, ACopyThatItsOwnerMarksSecretIsNotRecorded)
+{
+    start();
+    {
+        testsupport::ScriptedSelectionOwner passwordManager(
+            {{"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}});
+        EXPECT_TRUE(app->waitForOutput("[ClipboardMgr] Skipped a copy that its owner marked as secret"))
+            << app->output();
+    }
+    {
+        testsupport::ScriptedSelectionOwner other({{"UTF8_STRING", "shown"}, {"x-kde-passwordManagerHint", "public"}});
+        EXPECT_TRUE(eventually([&] { return dataFile().find("shown") != std::string::npos; }));
+    }
+    ASSERT_TRUE(copyAndWaitForSave("after"));
+    EXPECT_EQ(recordedTexts(dataFile()), (std::vector<std::string>{"shown", "after"}));
+    EXPECT_EQ(app->output().find("hunter2"), std::string::npos);
+    stopCleanly();
+}
+
+// The text a paste put on the clipboard outlives the program when a clipboard manager runs; a
+// manager that never answers does not hold the exit.
+TEST_F(AppTest, AtExitThePastedTextGoesToTheClipboardManager)
+{
+    testsupport::ClipboardManager manager;
+    start();
+    ASSERT_TRUE(copyAndWaitForSave("kept after exit"));
+    pressHotkey();
+    typeKeys({"Return"});
+    EXPECT_EQ(nthPaste(1), "kept after exit");
+    stopCleanly();
+    EXPECT_EQ(manager.saved("UTF8_STRING"), "kept after exit");
+    EXPECT_EQ(testsupport::pasteWithXclip(), "kept after exit");
+}
+
+TEST_F(AppTest, AHungClipboardManagerDoesNotHoldTheExit)
+{
+    testsupport::SilentSelectionOwner hungManager("CLIPBOARD_MANAGER");
+    start();
+    ASSERT_TRUE(copyAndWaitForSave("pasted"));
+    pressHotkey();
+    typeKeys({"Return"});
+    EXPECT_EQ(nthPaste(1), "pasted");
+    stopCleanly();
+    EXPECT_EQ(testsupport::pasteWithXclip(), std::nullopt) << "nobody took the text";
 }
 
 TEST_F(AppTest, DownDownEnterPastesTheThirdEntryIntoTheFocusedProgram)

@@ -90,6 +90,23 @@ TEST_F(Clipboard, AnImageIsNoText)
     EXPECT_EQ(clipboard()->getClipText(), "");
 }
 
+// A password manager marks the copies that no history may keep; a paste still gets them.
+TEST_F(Clipboard, AMonitorGetsNoTextFromACopyMarkedSecret)
+{
+    struct Case {
+        const char* hint;
+        bool secret;
+    };
+    for (const Case& c : {Case{"secret", true}, Case{"public", false}, Case{"secrets", false}}) {
+        SCOPED_TRACE(c.hint);
+        testsupport::ScriptedSelectionOwner owner({{"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", c.hint}});
+        EXPECT_EQ(clipboard()->hasText(ClipboardReader::monitor), !c.secret);
+        EXPECT_EQ(clipboard()->getClipText(ClipboardReader::monitor), c.secret ? "" : "hunter2");
+        EXPECT_TRUE(clipboard()->hasText());
+        EXPECT_EQ(clipboard()->getClipText(), "hunter2");
+    }
+}
+
 TEST_F(Clipboard, AProgramThatNeverAnswersGivesTheLockError)
 {
     testsupport::SilentSelectionOwner hung;
