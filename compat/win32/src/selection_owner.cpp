@@ -81,10 +81,9 @@ Atom serve(const XSelectionRequestEvent& request, Atom property)
 {
     const Atom target = request.target;
     if (target == x11::atom("TARGETS")) {
-        const std::vector<unsigned long> targets{x11::atom("TARGETS"),     x11::atom("TIMESTAMP"),
-                                                 x11::atom("MULTIPLE"),    x11::atom("UTF8_STRING"),
-                                                 x11::atom("text/plain;charset=utf-8"), XA_STRING,
-                                                 x11::atom("TEXT")};
+        std::vector<unsigned long> targets{x11::atom("TARGETS"), x11::atom("TIMESTAMP"), x11::atom("MULTIPLE")};
+        for (Atom text : textTargets())
+            targets.push_back(text);
         x11::writeProperty32(request.requestor, property, XA_ATOM, targets);
         return property;
     }
