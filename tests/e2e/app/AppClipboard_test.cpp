@@ -106,28 +106,32 @@ TEST_F(AppTest, ACopyThatItsOwnerMarksSecretIsNotRecorded)
 
 // The text a paste put on the clipboard outlives the program when a clipboard manager runs; a
 // manager that never answers does not hold the exit.
-TEST_F(AppTest, AtExitThePastedTextGoesToTheClipboardManager)
+class AppExit : public AppTest {
+protected:
+    // Records the text, pastes it from the list (so the program owns CLIPBOARD) and stops.
+    void pasteAndStop(const std::string& text)
+    {
+        start();
+        ASSERT_TRUE(copyAndWaitForSave(text));
+        pressHotkey();
+        typeKeys({"Return"});
+        EXPECT_EQ(nthPaste(1), text);
+        stopCleanly();
+    }
+};
+
+TEST_F(AppExit, ThePastedTextGoesToTheClipboardManager)
 {
     testsupport::ClipboardManager manager;
-    start();
-    ASSERT_TRUE(copyAndWaitForSave("kept after exit"));
-    pressHotkey();
-    typeKeys({"Return"});
-    EXPECT_EQ(nthPaste(1), "kept after exit");
-    stopCleanly();
+    pasteAndStop("kept after exit");
     EXPECT_EQ(manager.saved("UTF8_STRING"), "kept after exit");
     EXPECT_EQ(testsupport::pasteWithXclip(), "kept after exit");
 }
 
-TEST_F(AppTest, AHungClipboardManagerDoesNotHoldTheExit)
+TEST_F(AppExit, AHungClipboardManagerDoesNotHoldIt)
 {
     testsupport::SilentSelectionOwner hungManager("CLIPBOARD_MANAGER");
-    start();
-    ASSERT_TRUE(copyAndWaitForSave("pasted"));
-    pressHotkey();
-    typeKeys({"Return"});
-    EXPECT_EQ(nthPaste(1), "pasted");
-    stopCleanly();
+    pasteAndStop("pasted");
     EXPECT_EQ(testsupport::pasteWithXclip(), std::nullopt) << "nobody took the text";
 }
 
