@@ -6,11 +6,17 @@
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// "<file>.XXXXXX.tmp": mkostemps fills in the six characters.
+constexpr std::string_view tempRandomPart = ".XXXXXX";
+constexpr std::string_view tempSuffix = ".tmp";
 
 class FileDescriptor {
 public:
@@ -24,13 +30,6 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return fd_; }
-    // Closes now and reports the result: a delayed write error can show up only here.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
@@ -52,7 +51,7 @@ bool writeAll(int fd, std::string_view content)
 FileReplaceResult failure(FileReplaceResult::Step step, const std::string& tempPath)
 {
     FileReplaceResult result{step, std::strerror(errno)};
-    if (step != FileReplaceResult::Step::Open)
+    if (step != FileReplaceResult::Step::Open && step != FileReplaceResult::Step::SyncFolder)
         ::unlink(tempPath.c_str());
     return result;
 }
@@ -66,6 +65,52 @@ std::string replacedFile(const std::string& path)
         return path;
     const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
     return error ? path : target.string();
+}
+
+std::string folderOf(const std::string& file)
+{
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
+// The rename (or a new entry) is durable only once the folder that holds it is synced. A file
+// system that cannot sync folders (EINVAL) gives nothing better.
+bool syncFolder(const std::string& folder)
+{
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return false;
+    return ::fsync(dir.get()) == 0 || errno == EINVAL;
+}
+
+bool isTempNameOf(std::string_view entry, std::string_view name)
+{
+    return entry.size() == name.size() + tempRandomPart.size() + tempSuffix.size() && entry.starts_with(name)
+           && entry[name.size()] == '.' && entry.ends_with(tempSuffix);
+}
+
+// Every writer holds a lock on its temporary file until it has been renamed: one that can be
+// locked was left by a save that was killed.
+void removeAbandonedTemps(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTempNameOf(entry->d_name, name))
+            continue;
+        const FileDescriptor temp(::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (temp.get() < 0 || ::flock(temp.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        struct stat locked {};
+        struct stat named {};
+        // Unlink only the file that was locked, not one that took its name since.
+        if (::fstat(temp.get(), &locked) == 0 && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -100,13 +145,17 @@ FileReplaceResult replaceFileAtomically(const std::string& path,
 {
     using Step = FileReplaceResult::Step;
     const std::string target = replacedFile(path);
-    const std::string tempPath = target + ".tmp";
-    // O_NOFOLLOW: a link planted at the temporary name must not redirect the write.
-    FileDescriptor file(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    const std::string folder = folderOf(target);
+    removeAbandonedTemps(folder, std::filesystem::path(target).filename().string());
+
+    // A name of its own per save, so two writers never write one file; O_EXCL (in mkostemps)
+    // never opens a link planted at that name, and the file is made 0600.
+    std::string tempPath = target;
+    tempPath.append(tempRandomPart).append(tempSuffix);
+    FileDescriptor file(::mkostemps(tempPath.data(), static_cast<int>(tempSuffix.size()), O_CLOEXEC));
     if (file.get() < 0)
         return failure(Step::Open, tempPath);
-    // A temporary file left by an earlier crash keeps its old mode through O_TRUNC.
-    if (::fchmod(file.get(), 0600) != 0)
+    if (::flock(file.get(), LOCK_EX) != 0)
         return failure(Step::Write, tempPath);
     int writeError = 0;
     const ChunkWriter write = [&](std::string_view chunk) {
@@ -123,10 +172,14 @@ FileReplaceResult replaceFileAtomically(const std::string& path,
         errno = writeError;
         return failure(Step::Write, tempPath);
     }
-    if (::fsync(file.get()) != 0 || !file.close())
+    // fsync reports every write error that close could; the file stays open, and locked, until
+    // it carries its final name, so no other save takes it for an abandoned one.
+    if (::fsync(file.get()) != 0)
         return failure(Step::Write, tempPath);
     if (::rename(tempPath.c_str(), target.c_str()) != 0)
         return failure(Step::Rename, tempPath);
+    if (!syncFolder(folder))
+        return failure(Step::SyncFolder, tempPath);
     return {};
 }
 
@@ -144,11 +197,27 @@ void createPrivateDirectories(const std::string& dir)
             break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) == 0)
+        if (::mkdir(it->c_str(), 0700) != 0) {
+            const int error = errno;
+            if (error != EEXIST || !std::filesystem::is_directory(*it))
+                throw std::filesystem::filesystem_error("cannot create directory", *it,
+                                                        std::error_code(error, std::generic_category()));
             continue;
-        const int error = errno;
-        if (error != EEXIST || !std::filesystem::is_directory(*it))
-            throw std::filesystem::filesystem_error("cannot create directory", *it,
-                                                    std::error_code(error, std::generic_category()));
+        }
+        // The new folder's entry is durable only once its parent is synced.
+        const std::filesystem::path parent = it->parent_path();
+        if (!syncFolder(parent.empty() ? "." : parent.string()))
+            throw std::filesystem::filesystem_error("cannot sync directory", parent,
+                                                    std::error_code(errno, std::generic_category()));
     }
+}
+
+std::optional<std::string> makeFolderPrivate(const std::string& dir)
+{
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 077) == 0)
+        return std::nullopt;
+    if (::chmod(dir.c_str(), 0700) != 0)
+        return std::strerror(errno);
+    return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file replacement for the JSON store.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,7 @@
 bool readWholeFile(const std::string& path, std::string& out);
 
 struct FileReplaceResult {
-    enum class Step { Done, Open, Write, Rename };
+    enum class Step { Done, Open, Write, Rename, SyncFolder };
     Step failedAt = Step::Done;
     std::string reason; // the system's error text when failedAt is not Done
 
@@ -18,14 +19,19 @@ struct FileReplaceResult {
 using ChunkWriter = std::function<void(std::string_view chunk)>;
 
 // Replaces the file at path by what produce hands to its writer, owner-only (0600). The content
-// goes to "<path>.tmp" in the same folder, is forced to the disk and then renamed over path, so
-// at every moment path holds either its old or its new complete content. A link at path stays
-// a link: the file it names is replaced. On failure (also when produce throws, which is
-// rethrown) the old file is untouched and the temporary file removed.
+// goes to a temporary file of its own in the same folder, is forced to the disk, renamed over
+// path, and the folder is synced, so at every moment path holds either its old or its new
+// complete content, also with several writers at once. A link at path stays a link: the file
+// it names is replaced. On failure (also when produce throws, which is rethrown) the old file
+// is untouched and the temporary file removed; temporary files of saves that were killed are
+// removed by the next save.
 FileReplaceResult replaceFileAtomically(const std::string& path,
                                         const std::function<void(const ChunkWriter& write)>& produce);
 FileReplaceResult replaceFileAtomically(const std::string& path, std::string_view content);
 
-// Creates dir and its missing ancestors owner-only (0700); an existing folder is kept as it is.
-// Throws std::filesystem::filesystem_error.
+// Creates dir and its missing ancestors owner-only (0700), each one synced into its parent; an
+// existing folder is kept as it is. Throws std::filesystem::filesystem_error.
 void createPrivateDirectories(const std::string& dir);
+
+// Takes group and other permissions off a folder; the system's error text when that fails.
+std::optional<std::string> makeFolderPrivate(const std::string& dir);

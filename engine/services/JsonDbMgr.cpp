@@ -24,6 +24,34 @@ std::optional<std::string> decodeAndParse(std::string content, const std::string
     return std::nullopt;
 }
 
+// The folders of a relative path below the working directory are the store's own: the file's
+// folder is kept owner-only however it was made. Folders elsewhere are left as they are.
+bool isOwnFolder(const std::filesystem::path& folder)
+{
+    if (folder.empty() || folder.is_absolute())
+        return false;
+    for (const auto& part : folder) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+
+void prepareFolder(const std::string& path)
+{
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty())
+        return;
+    if (!std::filesystem::exists(parent)) {
+        createPrivateDirectories(parent.string());
+        return;
+    }
+    if (!isOwnFolder(parent))
+        return;
+    if (const auto error = makeFolderPrivate(parent.string()))
+        EngineLogger::instance()->warn("[JsonDb] Cannot make folder private: {}. {}", parent.string(), *error);
+}
+
 } // namespace
 
 bool JsonDbMgr::isJsonFileExist(const std::string& path)
@@ -62,9 +90,7 @@ bool JsonDbMgr::parseJson(const std::string& text, nlohmann::json& out, const st
 
 bool JsonDbMgr::saveJson(const std::string& path, const nlohmann::json& value, const std::string& key)
 {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty() && !std::filesystem::exists(parent))
-        createPrivateDirectories(parent.string());
+    prepareFolder(path);
 
     // Invalid UTF-8 becomes U+FFFD: one bad string must not make every later save fail.
     FileReplaceResult result;

@@ -1,22 +1,70 @@
 #include "services/JsonDbMgr.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "ServicesTestSupport.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+
+// The temporary files of saves that are in the folder.
+std::vector<std::string> tempFilesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".tmp")
+            found.push_back(entry.path().filename().string());
+    }
+    return found;
+}
+
+// Whether, after the first line of trace that matches step, the folder is opened and that
+// descriptor synced (strace's lines).
+bool folderSyncedAfter(const std::string& trace, const std::regex& step, const std::string& folder)
+{
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line) && !std::regex_search(line, step)) {
+    }
+    const std::string quoted = std::regex_replace(folder, std::regex(R"(\.)"), R"(\.)");
+    const std::regex open("openat\\(AT_FDCWD, \"" + quoted + "\", [^)]*O_DIRECTORY[^)]*\\)\\s*= (\\d+)");
+    std::string fd;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        if (fd.empty() && std::regex_search(line, match, open))
+            fd = match[1];
+        else if (!fd.empty() && std::regex_search(line, std::regex("fsync\\(" + fd + "\\)\\s*= 0")))
+            return true;
+    }
+    return false;
+}
+
+// A history whose texts are all fill, so that a mix of two shows.
+json sampleVersion(char fill, int records = 2000)
+{
+    json value;
+    for (int i = 1; i <= records; ++i)
+        value["history"][std::to_string(i)] = {{"text", std::string(1000 + i, fill)}, {"ts", i + 0.5}};
+    return value;
+}
 
 class JsonDbMgrTest : public servicestest::InTempDir {
 protected:
@@ -75,14 +123,22 @@ TEST_F(JsonDbMgrTest, SaveCreatesPrivateFoldersAndFilesAndReplacesWhole)
     EXPECT_EQ(fs::directory_iterator("data/deeper")->path().filename(), "history.mdb");
     EXPECT_EQ(std::distance(fs::directory_iterator("data/deeper"), fs::directory_iterator()), 1);
 
-    // A file that others could read becomes private; folders that exist keep their mode.
-    fs::create_directory("shared");
+    // A file that others could read becomes private, and so does the folder below the working
+    // directory that holds it; the folders above it and folders elsewhere keep their mode.
+    fs::create_directories("shared/inner");
     fs::permissions("shared", fs::perms(0755));
-    dir.write("shared/old.json", "{}");
-    fs::permissions("shared/old.json", fs::perms(0644));
-    ASSERT_TRUE(db.saveJson("shared/old.json", json{{"k", 1}}, ""));
-    EXPECT_EQ(modeOf("shared/old.json"), 0600u);
+    fs::permissions("shared/inner", fs::perms(0775));
+    dir.write("shared/inner/old.json", "{}");
+    fs::permissions("shared/inner/old.json", fs::perms(0644));
+    ASSERT_TRUE(db.saveJson("shared/inner/old.json", json{{"k", 1}}, ""));
+    EXPECT_EQ(modeOf("shared/inner/old.json"), 0600u);
+    EXPECT_EQ(modeOf("shared/inner"), 0700u);
     EXPECT_EQ(modeOf("shared"), 0755u);
+    fs::create_directory("elsewhere");
+    fs::permissions("elsewhere", fs::perms(0755));
+    ASSERT_TRUE(db.saveJson((dir / "elsewhere/abs.json").string(), json{{"k", 1}}, ""));
+    ASSERT_TRUE(db.saveJson("shared/../elsewhere/up.json", json{{"k", 1}}, ""));
+    EXPECT_EQ(modeOf("elsewhere"), 0755u);
 
     // A path with no folder part is written in the working directory.
     ASSERT_TRUE(db.saveJson("plain.json", json::array({1}), ""));
@@ -235,7 +291,7 @@ TEST_F(JsonDbMgrTest, SaveFailuresReportFalseAndKeepTheOldFile)
     fs::create_directories("target/inside");
     EXPECT_FALSE(db.saveJson("target", json{{"a", 1}}, ""));
     EXPECT_TRUE(fs::is_directory("target/inside"));
-    EXPECT_FALSE(fs::exists("target.tmp"));
+    EXPECT_EQ(tempFilesIn("."), std::vector<std::string>{});
     EXPECT_TRUE(log->contains("[JsonDb] Failed to save json to file: target."));
 }
 
@@ -261,19 +317,13 @@ TEST_F(JsonDbMgrTest, FailedWriteReportsFalseAndKeepsTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report the failed write";
     EXPECT_EQ(read("data/history.mdb"), old);
-    EXPECT_FALSE(fs::exists("data/history.mdb.tmp"));
+    EXPECT_EQ(tempFilesIn("data"), std::vector<std::string>{});
 }
 
 // A save killed at any moment leaves the old or the new complete file, never a mix or a stub.
 TEST_F(JsonDbMgrTest, KilledSaveLeavesOldOrNewFile)
 {
-    std::vector<json> versions;
-    for (char fill : {'a', 'b'}) {
-        json value;
-        for (int i = 1; i <= 2000; ++i)
-            value["history"][std::to_string(i)] = {{"text", std::string(1000 + i, fill)}, {"ts", i + 0.5}};
-        versions.push_back(value);
-    }
+    const std::vector<json> versions = {sampleVersion('a'), sampleVersion('b')};
     ASSERT_TRUE(db.saveJson("data/history.mdb", versions[0], ""));
 
     std::mt19937 random(20240611);
@@ -290,16 +340,110 @@ TEST_F(JsonDbMgrTest, KilledSaveLeavesOldOrNewFile)
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        killedMidSave += fs::exists("data/history.mdb.tmp") ? 1 : 0;
+        killedMidSave += tempFilesIn("data").empty() ? 0 : 1;
 
         json out;
         ASSERT_TRUE(db.loadJson("data/history.mdb", out, "")) << "round " << round;
         ASSERT_TRUE(out == versions[0] || out == versions[1]) << "round " << round;
     }
     EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save; the test proved nothing";
-    // The next save cleans up after a killed one.
+    // The next save cleans up after killed ones.
     ASSERT_TRUE(db.saveJson("data/history.mdb", versions[1], ""));
-    EXPECT_FALSE(fs::exists("data/history.mdb.tmp"));
+    EXPECT_EQ(tempFilesIn("data"), std::vector<std::string>{});
+}
+
+// Two programs saving the same file at once (each its whole document, over and over), killed
+// at random: whenever the file is read it holds one complete version.
+TEST_F(JsonDbMgrTest, TwoWritersKilledAtRandomLeaveOneCompleteVersion)
+{
+    // Small versions: many saves, and so many chances to meet, in each round.
+    const std::vector<json> versions = {sampleVersion('a', 200), sampleVersion('b', 200), sampleVersion('c', 200)};
+    ASSERT_TRUE(db.saveJson("data/history.mdb", versions[0], ""));
+    const auto holdsOneVersion = [&] {
+        json out;
+        return db.loadJson("data/history.mdb", out, "") && (out == versions[0] || out == versions[1] || out == versions[2]);
+    };
+
+    // Writers that are still alive when the test stops are killed with it.
+    struct Writers {
+        std::vector<pid_t> alive;
+        void kill(pid_t writer)
+        {
+            ::kill(writer, SIGKILL);
+            waitpid(writer, nullptr, 0);
+            alive.erase(std::find(alive.begin(), alive.end(), writer));
+        }
+        ~Writers()
+        {
+            while (!alive.empty())
+                kill(alive.back());
+        }
+    };
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> delayMicros(0, 40000);
+    for (int round = 0; round < 80; ++round) {
+        Writers writers;
+        for (int w = 0; w < 2; ++w) {
+            const pid_t writer = fork();
+            ASSERT_GE(writer, 0);
+            if (writer == 0) {
+                try {
+                    for (;;)
+                        JsonDbMgr::instance()->saveJson("data/history.mdb", versions[w + 1], "");
+                } catch (...) {
+                    _exit(1);
+                }
+            }
+            writers.alive.push_back(writer);
+        }
+        // Read over and over while both write, then after each is killed.
+        while (!writers.alive.empty()) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delayMicros(random));
+            do
+                ASSERT_TRUE(holdsOneVersion()) << "round " << round;
+            while (std::chrono::steady_clock::now() < until);
+            writers.kill(writers.alive.front());
+        }
+        ASSERT_TRUE(holdsOneVersion()) << "round " << round;
+    }
+}
+
+// A power loss after a save must not undo it: the rename is synced into the folder, and a new
+// folder into its parent, as strace shows of a real save.
+TEST_F(JsonDbMgrTest, NewNamesAreSyncedIntoTheirFolders)
+{
+    std::string output;
+    ASSERT_EQ(testsupport::runCommand({"strace", "-f", "-o", "trace.txt", "-e",
+                                       "trace=mkdir,mkdirat,openat,rename,renameat,renameat2,fsync", JSON_SAVE_PROBE,
+                                       "data/history.mdb"},
+                                      &output),
+              0)
+        << output;
+    const std::string trace = read("trace.txt");
+    EXPECT_TRUE(folderSyncedAfter(trace, std::regex(R"(mkdir(at)?\((AT_FDCWD, )?"data", 0700\)\s*= 0)"), "."))
+        << trace;
+    EXPECT_TRUE(folderSyncedAfter(trace, std::regex(R"(rename.*"data/history.mdb"(, 0)?\)\s*= 0)"), "data")) << trace;
+    EXPECT_EQ(read("data/history.mdb"), "{\n    \"k\": 1\n}");
+}
+
+// Temporary files that killed saves left are removed; one whose writer still works on it (it
+// holds the lock), and other files of the folder, are not.
+TEST_F(JsonDbMgrTest, SavesRemoveOnlyAbandonedTemporaryFiles)
+{
+    dir.write("data/history.mdb.a1B2c3.tmp", "abandoned");
+    dir.write("data/history.mdb.busy42.tmp", "being written");
+    dir.write("data/history.mdb.old", "kept");
+    dir.write("data/other.json.x1y2z3.tmp", "another file's");
+    const int busy = ::open("data/history.mdb.busy42.tmp", O_RDONLY);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    ASSERT_TRUE(db.saveJson("data/history.mdb", json{{"k", 1}}, ""));
+    ::close(busy);
+    std::vector<std::string> left = tempFilesIn("data");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"history.mdb.busy42.tmp", "other.json.x1y2z3.tmp"}));
+    EXPECT_EQ(read("data/history.mdb.old"), "kept");
 }
 
 } // namespace
