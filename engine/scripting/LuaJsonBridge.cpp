@@ -9,16 +9,23 @@ namespace {
 
 constexpr double twoToThe63 = 9223372036854775808.0;
 
+constexpr const char* stackError = "stack overflow (not enough space left on Lua stack to push valuees)";
+
 void ensureStack(lua_State* L)
 {
     if (!lua_checkstack(L, 4))
-        throw sol::error("stack overflow (not enough space left on Lua stack to push valuees)");
+        throw sol::error(stackError);
+}
+
+std::string depthError(const char* direction)
+{
+    return std::string(direction) + ": nesting deeper than " + std::to_string(maxNestingDepth) + " levels";
 }
 
 void checkDepth(int depth, const char* direction)
 {
     if (depth > maxNestingDepth)
-        throw sol::error(std::string(direction) + ": nesting deeper than " + std::to_string(maxNestingDepth) + " levels");
+        throw sol::error(depthError(direction));
 }
 
 void pushJson(lua_State* L, const nlohmann::json& value, int depth)
@@ -73,12 +80,8 @@ void pushJson(lua_State* L, const nlohmann::json& value, int depth)
 
 nlohmann::json numberToJson(double v)
 {
-    double whole = 0.0;
-    const double fraction = std::modf(v, &whole);
-    if (std::isnan(v) || std::isinf(v) || fraction != 0.0)
-        return v;
-    if (whole >= -twoToThe63 && whole < twoToThe63)
-        return static_cast<std::int64_t>(whole);
+    if (const auto integral = integralNumber(v))
+        return *integral;
     return v;
 }
 
@@ -99,7 +102,7 @@ lua_Number tableLength(lua_State* L, int index)
 
 class LuaReader {
 public:
-    explicit LuaReader(lua_State* L) : L_(L) {}
+    LuaReader(lua_State* L, std::size_t* droppedKeys) : L_(L), droppedKeys_(droppedKeys) {}
 
     nlohmann::json read(int index, int depth)
     {
@@ -140,13 +143,29 @@ private:
     {
         nlohmann::json array = nlohmann::json::array();
         // The length is asked again before each element, as the length operator would be.
-        for (lua_Number i = 1; i <= tableLength(L_, index); ++i) {
+        lua_Number i = 1;
+        for (; i <= tableLength(L_, index); ++i) {
             lua_pushnumber(L_, i);
             lua_gettable(L_, index);
             array.push_back(read(lua_gettop(L_), depth + 1));
             lua_pop(L_, 1);
         }
+        if (droppedKeys_ != nullptr)
+            *droppedKeys_ += keysOutside(index, i - 1);
         return array;
+    }
+
+    // The keys of the table other than 1 ... length.
+    std::size_t keysOutside(int index, lua_Number length)
+    {
+        std::size_t outside = 0;
+        lua_pushnil(L_);
+        while (lua_next(L_, index) != 0) {
+            const lua_Number key = lua_type(L_, -2) == LUA_TNUMBER ? lua_tonumber(L_, -2) : 0;
+            outside += key >= 1 && key <= length && key == std::trunc(key) ? 0 : 1;
+            lua_pop(L_, 1);
+        }
+        return outside;
     }
 
     nlohmann::json readObject(int index, int depth)
@@ -166,10 +185,144 @@ private:
     }
 
     lua_State* L_;
+    std::size_t* droppedKeys_;
     std::vector<const void*> path_;
 };
 
+// Builds the Lua value while the JSON library's parser reads the text (its SAX interface),
+// with pushJson's rules. Past the depth limit it only lets the parser go on, so that a parse
+// error further on is still the one reported.
+class LuaValueBuilder {
+public:
+    explicit LuaValueBuilder(lua_State* L) : L_(L) {}
+
+    bool null() { return scalar([this] { lua_pushnil(L_); }); }
+    bool boolean(bool value) { return scalar([&] { lua_pushboolean(L_, value ? 1 : 0); }); }
+    bool number_integer(std::int64_t value) { return scalar([&] { lua_pushnumber(L_, static_cast<lua_Number>(value)); }); }
+    bool number_unsigned(std::uint64_t value) { return scalar([&] { lua_pushnumber(L_, static_cast<lua_Number>(value)); }); }
+    bool number_float(double value, const std::string&) { return scalar([&] { lua_pushnumber(L_, value); }); }
+    bool string(std::string& value) { return scalar([&] { lua_pushlstring(L_, value.data(), value.size()); }); }
+    bool binary(nlohmann::json::binary_t&) { return null(); }
+
+    bool start_object(std::size_t) { return open(false); }
+    bool start_array(std::size_t) { return open(true); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(std::string& name)
+    {
+        if (!conversionError)
+            lua_pushlstring(L_, name.data(), name.size());
+        return true;
+    }
+
+    // The library's other errors (a number too large for a double) leave as they would leave
+    // its parser.
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
+    {
+        if (dynamic_cast<const nlohmann::json::parse_error*>(&error) == nullptr)
+            throw sol::error(error.what());
+        parseError = error.what();
+        return false;
+    }
+
+    std::optional<std::string> parseError;
+    std::optional<std::string> conversionError;
+
+private:
+    struct Container {
+        bool array;
+        int count = 0;
+    };
+
+    // Every value, containers included, is checked at the depth it stands at.
+    bool admit()
+    {
+        if (conversionError)
+            return false;
+        if (open_.size() > static_cast<std::size_t>(maxNestingDepth))
+            conversionError = depthError("jsonToLua");
+        else if (!lua_checkstack(L_, 4))
+            conversionError = stackError;
+        return !conversionError;
+    }
+
+    template <typename Push>
+    bool scalar(Push push)
+    {
+        if (admit()) {
+            push();
+            attach();
+        }
+        return true;
+    }
+
+    bool open(bool array)
+    {
+        if (admit()) {
+            lua_createtable(L_, 0, 0);
+            open_.push_back({array});
+        }
+        return true;
+    }
+
+    bool close()
+    {
+        if (!conversionError) {
+            open_.pop_back();
+            attach();
+        }
+        return true;
+    }
+
+    // Stores the value on top into the container below it: arrays at the next index, objects
+    // under the key below the value. A null keeps its index or key absent, also where an
+    // earlier member of the same name stood.
+    void attach()
+    {
+        if (open_.empty())
+            return;
+        Container& parent = open_.back();
+        if (parent.array) {
+            ++parent.count;
+            if (lua_isnil(L_, -1))
+                lua_pop(L_, 1);
+            else
+                lua_rawseti(L_, -2, parent.count);
+            return;
+        }
+        if (!lua_isnil(L_, -1)) {
+            lua_rawset(L_, -3);
+            return;
+        }
+        lua_pop(L_, 1);
+        lua_pushvalue(L_, -1);
+        lua_rawget(L_, -3);
+        const bool present = !lua_isnil(L_, -1);
+        lua_pop(L_, 1);
+        if (present) {
+            lua_pushnil(L_);
+            lua_rawset(L_, -3);
+        } else {
+            lua_pop(L_, 1);
+        }
+    }
+
+    lua_State* L_;
+    std::vector<Container> open_;
+};
+
 } // namespace
+
+std::optional<std::int64_t> integralNumber(double number)
+{
+    double whole = 0.0;
+    const double fraction = std::modf(number, &whole);
+    if (std::isnan(number) || std::isinf(number) || fraction != 0.0)
+        return std::nullopt;
+    if (whole >= -twoToThe63 && whole < twoToThe63)
+        return static_cast<std::int64_t>(whole);
+    return std::nullopt;
+}
 
 sol::object jsonToLua(const nlohmann::json& value, sol::state_view state)
 {
@@ -185,7 +338,7 @@ sol::object jsonToLua(const nlohmann::json& value, sol::state_view state)
     return result;
 }
 
-nlohmann::json luaToJson(const sol::object& value)
+nlohmann::json luaToJson(const sol::object& value, std::size_t* droppedKeys)
 {
     lua_State* L = value.lua_state();
     if (L == nullptr || !value.valid())
@@ -194,7 +347,25 @@ nlohmann::json luaToJson(const sol::object& value)
     // Protected: __len and __index metamethods run script code that may raise.
     auto failure = sol::protected_run(L, [&] {
         value.push(L);
-        result = LuaReader(L).read(lua_gettop(L), 0);
+        result = LuaReader(L, droppedKeys).read(lua_gettop(L), 0);
+    });
+    if (failure)
+        throw sol::error(*failure);
+    return result;
+}
+
+LuaFromJsonText jsonTextToLua(std::string_view text, sol::state_view state)
+{
+    lua_State* L = state.lua_state();
+    LuaFromJsonText result;
+    // Protected: creating tables can raise a Lua memory error.
+    auto failure = sol::protected_run(L, [&] {
+        LuaValueBuilder builder(L);
+        nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true, false);
+        result.parseError = builder.parseError;
+        result.conversionError = builder.conversionError;
+        if (!result.parseError && !result.conversionError)
+            result.value = sol::object(L, -1);
     });
     if (failure)
         throw sol::error(*failure);

@@ -4,6 +4,12 @@
 // Integral numbers convert exactly (as 64-bit integers where they fit, else as doubles), so
 // time stamps in milliseconds survive the trip. A table that contains itself, or nesting deeper
 // than maxNestingDepth, is refused with an error instead of exhausting the C stack.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 #include <sol/sol.hpp>
 
@@ -15,4 +21,19 @@ sol::object jsonToLua(const nlohmann::json& value, sol::state_view state);
 // A new JSON value; the Lua value is unchanged. Throws sol::error for a table converted as an
 // object with a key that is not a string, for a __len that gives no integer, for a table that
 // contains itself, for nesting too deep, and for an error raised by a metamethod on the way.
-nlohmann::json luaToJson(const sol::object& value);
+// droppedKeys, when given, counts the keys that tables converted as arrays leave out.
+nlohmann::json luaToJson(const sol::object& value, std::size_t* droppedKeys = nullptr);
+
+// The integer a Lua number converts to, or nothing when it converts as a double.
+std::optional<std::int64_t> integralNumber(double number);
+
+// JSON text straight into a Lua value, as jsonToLua of the parsed text gives it, without the
+// JSON tree in between. The text is parsed in full first: a parse error (the JSON library's
+// strict parser and its message) comes before the conversion's error. The library's other
+// errors (a number too large) are thrown as sol::error with the library's message.
+struct LuaFromJsonText {
+    sol::object value;
+    std::optional<std::string> parseError;
+    std::optional<std::string> conversionError; // what jsonToLua would throw
+};
+LuaFromJsonText jsonTextToLua(std::string_view text, sol::state_view state);

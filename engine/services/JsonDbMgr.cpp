@@ -1,7 +1,6 @@
 #include "JsonDbMgr.h"
 
 #include <filesystem>
-#include <optional>
 
 #include "FileIo.h"
 #include "JsonFileWriter.h"
@@ -10,18 +9,23 @@
 
 namespace {
 
-// Strict: no comments, nothing but whitespace after the value. Returns the parse error's
-// message on failure; a base64 error of the armour is thrown.
-std::optional<std::string> decodeAndParse(std::string content, const std::string& key, nlohmann::json& out)
+// A load or parse into a JSON tree, parsed strictly (no comments, nothing but whitespace after
+// the value); out takes the tree only when it succeeds.
+template <typename Read>
+bool readIntoTree(nlohmann::json& out, Read read)
 {
-    if (!key.empty())
-        content = base64_decode(content);
-    try {
-        out = nlohmann::json::parse(content, nullptr, true, false);
-    } catch (const nlohmann::json::parse_error& error) {
-        return error.what();
-    }
-    return std::nullopt;
+    nlohmann::json value;
+    const bool parsed = read([&value](const std::string& text) -> std::optional<std::string> {
+        try {
+            value = nlohmann::json::parse(text, nullptr, true, false);
+        } catch (const nlohmann::json::parse_error& error) {
+            return error.what();
+        }
+        return std::nullopt;
+    });
+    if (parsed)
+        out = std::move(value);
+    return parsed;
 }
 
 // The folders of a relative path below the working directory are the store's own: the file's
@@ -61,44 +65,55 @@ bool JsonDbMgr::isJsonFileExist(const std::string& path)
 
 bool JsonDbMgr::loadJson(const std::string& path, nlohmann::json& out, const std::string& key)
 {
+    return readIntoTree(out, [&](const TextParser& parse) { return loadJson(path, parse, key); });
+}
+
+bool JsonDbMgr::loadJson(const std::string& path, const TextParser& parse, const std::string& key)
+{
     std::string content;
     if (!readWholeFile(path, content)) {
         EngineLogger::instance()->error("[JsonDb] Cannot open file: {}.", path);
         return false;
     }
-    nlohmann::json value;
-    if (const auto error = decodeAndParse(std::move(content), key, value)) {
+    if (!key.empty())
+        content = base64_decode(content);
+    if (const auto error = parse(content)) {
         EngineLogger::instance()->error("[JsonDb] JSON parse error. filepath:{} \n error: {}.", path, *error);
         return false;
     }
-    out = std::move(value);
     EngineLogger::instance()->info("[JsonDb] Successfully load json to file: {}", path);
     return true;
 }
 
 bool JsonDbMgr::parseJson(const std::string& text, nlohmann::json& out, const std::string& key)
 {
-    nlohmann::json value;
-    if (const auto error = decodeAndParse(text, key, value)) {
+    return readIntoTree(out, [&](const TextParser& parse) { return parseJson(text, parse, key); });
+}
+
+bool JsonDbMgr::parseJson(const std::string& text, const TextParser& parse, const std::string& key)
+{
+    if (const auto error = parse(key.empty() ? text : base64_decode(text))) {
         EngineLogger::instance()->error("[JsonDb] JSON parse error. content:{} \n error: {}.", text, *error);
         return false;
     }
-    out = std::move(value);
     EngineLogger::instance()->info("[JsonDb] Successfully parse json: {}", text.size());
     return true;
 }
 
 bool JsonDbMgr::saveJson(const std::string& path, const nlohmann::json& value, const std::string& key)
 {
-    prepareFolder(path);
+    return saveJson(path, [&value](const ChunkWriter& write) { JsonFileWriter(write).write(value); }, key);
+}
 
-    // Invalid UTF-8 becomes U+FFFD: one bad string must not make every later save fail.
+bool JsonDbMgr::saveJson(const std::string& path, const TextProducer& produce, const std::string& key)
+{
+    prepareFolder(path);
     FileReplaceResult result;
     if (key.empty()) {
-        result = replaceFileAtomically(path, [&value](const ChunkWriter& write) { JsonFileWriter(write).write(value); });
+        result = replaceFileAtomically(path, produce);
     } else {
         std::string text;
-        JsonFileWriter([&text](std::string_view chunk) { text.append(chunk); }).write(value);
+        produce([&text](std::string_view chunk) { text.append(chunk); });
         result = replaceFileAtomically(path, base64_encode(text));
     }
     if (result.failedAt == FileReplaceResult::Step::Open)

@@ -1,7 +1,10 @@
 #pragma once
 // JSON documents in files for the scripts: existence test, load, parse and save, each optionally
 // base64-armoured (any non-empty key; the armour hides nothing, it is not encryption).
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -9,12 +12,22 @@
 
 class JsonDbMgr : public MgrSingleton<JsonDbMgr> {
 public:
+    // Builds a caller's own value from a document's text: the JSON parse error's message, or
+    // nothing when the text parsed.
+    using TextParser = std::function<std::optional<std::string>(const std::string& text)>;
+    // Hands a document, in the file format of JsonTextOutput, to the writer in chunks.
+    using TextProducer = std::function<void(const std::function<void(std::string_view chunk)>& write)>;
+
     // Throws std::filesystem::filesystem_error when the status query fails other than not-found.
     bool isJsonFileExist(const std::string& path);
     // out is replaced only on success. A non-empty key whose text is not base64 throws.
     bool loadJson(const std::string& path, nlohmann::json& out, const std::string& key);
+    bool loadJson(const std::string& path, const TextParser& parse, const std::string& key);
     bool parseJson(const std::string& text, nlohmann::json& out, const std::string& key);
+    bool parseJson(const std::string& text, const TextParser& parse, const std::string& key);
     // True when the whole file was written and replaced the old one; on false the old file is
-    // intact. Throws std::filesystem::filesystem_error when the folder cannot be made.
+    // intact. Throws std::filesystem::filesystem_error when the folder cannot be made, and what
+    // produce throws.
     bool saveJson(const std::string& path, const nlohmann::json& value, const std::string& key);
+    bool saveJson(const std::string& path, const TextProducer& produce, const std::string& key);
 };

@@ -1,261 +1,61 @@
 #include "JsonFileWriter.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-
-namespace {
-
-constexpr std::size_t chunkSize = 1 << 20;
-constexpr unsigned indentStep = 4;
-
-// Length of the strict UTF-8 sequence at p (no overlong forms, no surrogates, nothing above
-// U+10FFFF), or 0 when the bytes there are not one.
-std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end)
-{
-    const unsigned char lead = *p;
-    std::size_t follow = 0;
-    std::uint32_t codePoint = 0;
-    std::uint32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        follow = 1;
-        codePoint = lead & 0x1F;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        follow = 2;
-        codePoint = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        follow = 3;
-        codePoint = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) <= follow)
-        return 0;
-    for (std::size_t i = 1; i <= follow; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (p[i] & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return 0;
-    return follow + 1;
-}
-
-constexpr std::uint64_t eachByte(unsigned char byte)
-{
-    return 0x0101010101010101ULL * byte;
-}
-
-// Whether any of the eight bytes is not plain ASCII that stands as it is: a control character,
-// '"', '\\' or a byte of a multi-byte character.
-bool anyNeedsAttention(std::uint64_t word)
-{
-    constexpr std::uint64_t high = eachByte(0x80);
-    const auto hasZero = [](std::uint64_t v) { return (v - eachByte(0x01)) & ~v & high; };
-    const std::uint64_t below0x20 = (word - eachByte(0x20)) & ~word & high;
-    return ((word & high) | below0x20 | hasZero(word ^ eachByte('"')) | hasZero(word ^ eachByte('\\'))) != 0;
-}
-
-// The escape JSON requires for byte c, or empty when c stands as it is.
-std::string_view escapeOf(unsigned char c, char (&scratch)[7])
-{
-    switch (c) {
-    case '"':
-        return "\\\"";
-    case '\\':
-        return "\\\\";
-    case '\b':
-        return "\\b";
-    case '\f':
-        return "\\f";
-    case '\n':
-        return "\\n";
-    case '\r':
-        return "\\r";
-    case '\t':
-        return "\\t";
-    default:
-        break;
-    }
-    if (c >= 0x20)
-        return {};
-    static constexpr char hex[] = "0123456789abcdef";
-    std::memcpy(scratch, "\\u00", 4);
-    scratch[4] = hex[c >> 4];
-    scratch[5] = hex[c & 0x0F];
-    return {scratch, 6};
-}
-
-// Appends text as a JSON string in one pass: plain runs copied, what JSON requires escaped,
-// multi-byte characters checked. False, with out partly written, at the first byte that is not
-// valid UTF-8.
-bool appendQuoted(std::string_view text, std::string& out)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    const auto* run = p;
-    char scratch[7];
-    out.push_back('"');
-    while (p < end) {
-        // Eight bytes at a time while nothing needs a look: most clipboard text is plain ASCII.
-        if (end - p >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, 8);
-            if (!anyNeedsAttention(word)) {
-                p += 8;
-                continue;
-            }
-        }
-        if (*p >= 0x80) {
-            const std::size_t length = utf8SequenceLength(p, end);
-            if (length == 0)
-                return false;
-            p += length;
-            continue;
-        }
-        const std::string_view escape = escapeOf(*p, scratch);
-        if (!escape.empty()) {
-            out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-            out.append(escape);
-            run = p + 1;
-        }
-        ++p;
-    }
-    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(end - run));
-    out.push_back('"');
-    return true;
-}
-
-} // namespace
-
-JsonFileWriter::JsonFileWriter(Sink sink) : sink_(std::move(sink))
-{
-    buffer_.reserve(chunkSize);
-}
+JsonFileWriter::JsonFileWriter(JsonTextOutput::Sink sink) : out_(std::move(sink)) {}
 
 void JsonFileWriter::write(const nlohmann::json& value)
 {
     writeValue(value, 0);
-    flush();
+    out_.flush();
 }
 
 void JsonFileWriter::writeValue(const nlohmann::json& value, unsigned indent)
 {
     using Type = nlohmann::json::value_t;
+    constexpr unsigned step = JsonTextOutput::indentStep;
     switch (value.type()) {
     case Type::object:
     case Type::array: {
         const bool isObject = value.is_object();
         if (value.empty()) {
-            put(isObject ? "{}" : "[]");
+            out_.put(isObject ? "{}" : "[]");
             return;
         }
-        put(isObject ? "{\n" : "[\n");
+        out_.put(isObject ? "{\n" : "[\n");
         bool first = true;
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (!first)
-                put(",\n");
+                out_.put(",\n");
             first = false;
-            writeIndent(indent + indentStep);
+            out_.indent(indent + step);
             if (isObject) {
-                writeString(it.key());
-                put(": ");
+                out_.string(it.key());
+                out_.put(": ");
             }
-            writeValue(it.value(), indent + indentStep);
+            writeValue(it.value(), indent + step);
         }
-        put('\n');
-        writeIndent(indent);
-        put(isObject ? '}' : ']');
+        out_.put('\n');
+        out_.indent(indent);
+        out_.put(isObject ? '}' : ']');
         return;
     }
     case Type::string:
-        writeString(value.get_ref<const std::string&>());
+        out_.string(value.get_ref<const std::string&>());
         return;
     case Type::number_float:
-        writeFloat(value.get<double>());
+        out_.floating(value.get<double>());
         return;
     case Type::binary: {
         // Nothing stores binary values; the library's pretty form, shifted to this depth.
-        for (const char c : value.dump(indentStep, ' ', false, nlohmann::json::error_handler_t::replace)) {
-            put(c);
+        for (const char c : value.dump(step, ' ', false, nlohmann::json::error_handler_t::replace)) {
+            out_.put(c);
             if (c == '\n')
-                writeIndent(indent);
+                out_.indent(indent);
         }
         return;
     }
     default:
-        // null, booleans, integers and binary are short: the library's own text.
-        put(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        // null, booleans and integers are short: the library's own text.
+        out_.put(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         return;
     }
-}
-
-void JsonFileWriter::writeString(const std::string& text)
-{
-    // A string whose longest escaped form fits goes straight into the buffer; a longer one
-    // (rare) through a string of its own.
-    const std::size_t longest = text.size() * 6 + 2;
-    if (longest <= chunkSize) {
-        if (buffer_.size() + longest > chunkSize)
-            flush();
-        const std::size_t mark = buffer_.size();
-        if (appendQuoted(text, buffer_))
-            return;
-        buffer_.resize(mark);
-    } else if (std::string quoted; appendQuoted(text, quoted)) {
-        put(quoted);
-        return;
-    }
-    // Not UTF-8: the library decides how invalid bytes are replaced; such strings are rare.
-    put(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-void JsonFileWriter::writeFloat(double number)
-{
-    if (!std::isfinite(number)) {
-        put("null");
-        return;
-    }
-    // The library's own shortest form, so the bytes match its dump.
-    char digits[64];
-    const char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, number);
-    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
-
-void JsonFileWriter::writeIndent(unsigned indent)
-{
-    static constexpr std::string_view spaces = "                                ";
-    for (; indent > spaces.size(); indent -= static_cast<unsigned>(spaces.size()))
-        put(spaces);
-    put(spaces.substr(0, indent));
-}
-
-void JsonFileWriter::put(std::string_view bytes)
-{
-    if (buffer_.size() + bytes.size() > chunkSize)
-        flush();
-    if (bytes.size() >= chunkSize) {
-        sink_(bytes);
-        return;
-    }
-    buffer_.append(bytes);
-}
-
-void JsonFileWriter::put(char byte)
-{
-    if (buffer_.size() == chunkSize)
-        flush();
-    buffer_.push_back(byte);
-}
-
-void JsonFileWriter::flush()
-{
-    if (buffer_.empty())
-        return;
-    sink_(buffer_);
-    buffer_.clear();
 }

@@ -145,6 +145,84 @@ TEST_F(LuaJsonBridgeTest, DeepJsonIsRefused)
     EXPECT_THROW(jsonToLua(deep, lua), sol::error);
 }
 
+// Text read straight into Lua gives what parsing to a tree and jsonToLua gave, and the same
+// parse errors.
+TEST_F(LuaJsonBridgeTest, TextReadStraightIntoLuaIsWhatTheTreeGave)
+{
+    lua.safe_script(R"(
+        function same(a, b)
+            if type(a) ~= type(b) then return false end
+            if type(a) ~= 'table' then return a == b or (a ~= a and b ~= b) end
+            for k, v in pairs(a) do if not same(v, b[k]) then return false end end
+            for k in pairs(b) do if a[k] == nil then return false end end
+            return true
+        end
+    )");
+    std::string deepObject = "256";
+    for (int i = 0; i < 256; ++i)
+        deepObject = "{\"k\": " + deepObject + "}";
+    const std::string texts[] = {
+        "null", "true", "false", "0", "-0", "-0.0", "2.0", "1e300", "5e-324", "-9223372036854775808",
+        "18446744073709551615", "\"\"", "\"a\\u0000b \\u2028 \\ud83c\\udf48 \\\" \\\\ \xE5\xBA\x8A\"",
+        "[]", "{}", "[1, null, 3]", "[null]", "[[], {}, [[]]]", "{\"1\": \"a\", \"2\": {\"text\": \"b\", \"ts\": 1.5}}",
+        "{\"a\": 1, \"a\": null}", "{\"a\": null, \"a\": 2}", "{\"a\": {\"x\": 1}, \"a\": 3}", "{\"k\": null}",
+        "{\"history\": null, \"setting\": {\"startup\": true}}", " \r\n\t{ \"crlf\" : [ 1 ,\r\n 2 ] } \n",
+        nested("[", "]", 257), deepObject,
+    };
+    for (const std::string& text : texts) {
+        const LuaFromJsonText straight = jsonTextToLua(text, lua);
+        ASSERT_FALSE(straight.parseError) << text << ": " << *straight.parseError;
+        ASSERT_FALSE(straight.conversionError) << text;
+        lua["straight"] = straight.value;
+        lua["tree"] = jsonToLua(nlohmann::json::parse(text), lua);
+        EXPECT_TRUE(lua.safe_script("return same(straight, tree)").get<bool>()) << text;
+    }
+}
+
+TEST_F(LuaJsonBridgeTest, TextReadStraightIntoLuaFailsAsTheTreeDid)
+{
+    const std::string broken[] = {
+        "", " ", "{", "[1,]", "{} x", "// c\n{}", "{'a': 1}", "01", "tru", "\"\xFF\"", "\"\x01\"", "\"\\ud800\"",
+        "[1] [2]", "{\"a\" 1}", nested("[", "]", 300).substr(1),
+    };
+    for (const std::string& text : broken) {
+        std::string expected;
+        try {
+            const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, true, false);
+        } catch (const nlohmann::json::parse_error& error) {
+            expected = error.what();
+        }
+        ASSERT_FALSE(expected.empty()) << text;
+        EXPECT_EQ(jsonTextToLua(text, lua).parseError.value_or(""), expected) << text;
+    }
+
+    // A number beyond a double is the library's own error, not a parse error.
+    for (const std::string text : {"1e400", "[-1e400]"}) {
+        std::string expected;
+        try {
+            const nlohmann::json parsed = nlohmann::json::parse(text);
+        } catch (const nlohmann::json::out_of_range& error) {
+            expected = error.what();
+        }
+        try {
+            static_cast<void>(jsonTextToLua(text, lua));
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const sol::error& error) {
+            EXPECT_EQ(std::string(error.what()), expected);
+        }
+    }
+
+    // Too deep: the whole text is parsed first, so a parse error further on still wins.
+    const LuaFromJsonText deep = jsonTextToLua(nested("[", "]", 258), lua);
+    EXPECT_FALSE(deep.parseError);
+    EXPECT_EQ(deep.conversionError.value_or(""), "jsonToLua: nesting deeper than 256 levels");
+    const LuaFromJsonText deepAndBroken = jsonTextToLua(nested("[", "]", 300) + ",", lua);
+    EXPECT_TRUE(deepAndBroken.parseError);
+    const int top = lua_gettop(lua.lua_state());
+    static_cast<void>(jsonTextToLua("{\"a\": [1, 2", lua));
+    EXPECT_EQ(lua_gettop(lua.lua_state()), top) << "a failed read leaves the stack as it was";
+}
+
 TEST_F(LuaJsonBridgeTest, ARefusalInsideABoundFunctionIsALuaErrorScriptsCanCatch)
 {
     lua.set_function("to_json", [](sol::object value) { return luaToJson(value).dump(); });

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ServicesTestSupport.h"
+#include "scripting/LuaJsonBridge.h"
+#include "services/JsonDbMgr.h"
 
 namespace {
 
@@ -138,6 +140,78 @@ TEST_F(ZDbBindModLuaTest, ErrorsFromBelowEndTheScriptCall)
     // Invalid UTF-8 is replaced, so the save goes through.
     EXPECT_TRUE(run<bool>("return zdb.json.save_json('bad.json', {t = 'a\\255b'})"));
     EXPECT_EQ(testsupport::readFile("bad.json"), "{\n    \"t\": \"a\xEF\xBF\xBD" "b\"\n}");
+}
+
+// Saving from Lua goes the direct way for plain tables and through the JSON tree otherwise: the
+// files are the tree path's byte for byte, armoured ones too.
+TEST_F(ZDbBindModLuaTest, SavedFilesAreTheTreePathsBytes)
+{
+    const std::string cases[] = {
+        "{history = {['1'] = {text = 'a\\226\\128\\168b\\255', ts = 1700000000.5}, ['2'] = {text = 'q\"\\n', ts = -0.0}},"
+        " setting = {startup = false}, other = {1, 2.5, 1e300, 5e-324}}",
+        "{history = {}, list = {{}, {x = {}}}}",
+        "{meta = setmetatable({}, {__len = function() return 2 end, __index = function(_, i) return i * 10 end})}",
+        "'just text'",
+    };
+    for (const std::string& expression : cases) {
+        for (const std::string key : {"", "k"}) {
+            run<bool>("data = " + expression + " return true");
+            ASSERT_TRUE(run<bool>("return zdb.json.save_json_with_key('direct.json', data, '" + key + "')"));
+            ASSERT_TRUE(JsonDbMgr::instance()->saveJson("tree.json", luaToJson(lua["data"]), key));
+            EXPECT_EQ(testsupport::readFile("direct.json"), testsupport::readFile("tree.json")) << expression;
+        }
+    }
+}
+
+TEST_F(ZDbBindModLuaTest, RefusedValuesRaiseTheTreePathsErrors)
+{
+    const std::string cases[] = {
+        "{[2] = 'b', [3] = 'c'}",
+        "{history = {[7] = {}}}",
+        "(function() local t = {} t.self = t return t end)()",
+        "(function() local t = {} local c = t for i = 1, 300 do c.x = {} c = c.x end return t end)()",
+        "{setmetatable({}, {__len = function() return 1.5 end})}",
+        "{x = setmetatable({}, {__len = function() error('length broke', 0) end})}",
+    };
+    for (const std::string& expression : cases) {
+        run<bool>("data = " + expression + " return true");
+        std::string expected;
+        try {
+            luaToJson(lua["data"]);
+        } catch (const sol::error& error) {
+            expected = error.what();
+        }
+        ASSERT_FALSE(expected.empty()) << expression;
+        EXPECT_EQ(errorOf("zdb.json.save_json('refused.json', data)"), expected) << expression;
+        EXPECT_FALSE(std::filesystem::exists("refused.json")) << expression;
+    }
+}
+
+// Its keys beside the list would be dropped: the save fails and the file keeps what it held.
+TEST_F(ZDbBindModLuaTest, ATableWhoseKeysWouldBeLostIsNotSaved)
+{
+    ASSERT_TRUE(run<bool>("return zdb.json.save_json('data/history.mdb', {history = {['1'] = {text = 'a', ts = 1}}})"));
+    const std::string before = testsupport::readFile("data/history.mdb");
+    for (const std::string expression : {"{1, 2, history = {}}", "{history = {{text = 'b', ts = 2}, ['2'] = {text = 'c', ts = 3}}}",
+                                         "{history = setmetatable({1, x = 2}, {})}"}) {
+        EXPECT_FALSE(run<bool>("return zdb.json.save_json('data/history.mdb', " + expression + ")")) << expression;
+        EXPECT_EQ(testsupport::readFile("data/history.mdb"), before) << expression;
+    }
+    EXPECT_EQ(log->find("[ZDB] Not saved: data/history.mdb. A table holds keys beside its list, which would be lost.").size(), 3u);
+    EXPECT_EQ(log->find("[JsonDb] Successfully save json to file").size(), 1u);
+}
+
+TEST_F(ZDbBindModLuaTest, LoadingGivesWhatTheTreeGaveAndItsErrors)
+{
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep = "[" + deep + "]";
+    dir.write("deep.json", deep);
+    dir.write("nulls.json", R"({"a": 1, "a": null, "b": null, "c": [1, null, 3], "d": {"1": "x"}})");
+    EXPECT_EQ(errorOf("zdb.json.load_json('deep.json')"), "jsonToLua: nesting deeper than 256 levels");
+    EXPECT_TRUE(log->contains("[JsonDb] Successfully load json to file: deep.json"));
+    EXPECT_TRUE(run<bool>("local v = zdb.json.load_json('nulls.json') return v.a == nil and v.b == nil and"
+                          " v.c[1] == 1 and v.c[2] == nil and v.c[3] == 3 and v.d['1'] == 'x' and v.d[1] == nil"));
 }
 
 } // namespace
