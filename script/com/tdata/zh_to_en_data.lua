@@ -9,5 +9,9 @@ return {
         ["6"] = "Latest ver: ",
         ["100"] = "Fenn Timer",
         ["101"] = "{0} Home",
+        ["120"] = "History not saved",
+        ["121"] = "New copies are kept only until the program ends. Check that {0} can be written and that the disk is not full.",
+        ["122"] = "History saved again",
+        ["123"] = "Every copy is saved to {0} again.",
     },
 }

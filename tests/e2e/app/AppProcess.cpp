@@ -11,6 +11,14 @@ namespace e2e {
 
 namespace {
 
+std::vector<std::string> programCommand(const AppOptions& options)
+{
+    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$@\" </dev/null", "sh"};
+    command.insert(command.end(), options.launcher.begin(), options.launcher.end());
+    command.push_back(MORROWPAD_PROGRAM);
+    return command;
+}
+
 testsupport::ChildOptions programOptions(const testsupport::TempDir& dir, const AppOptions& options)
 {
     const std::filesystem::path runtime = dir / "runtime";
@@ -42,7 +50,7 @@ std::string localServices(const std::string& base, const std::string& apiSecret)
 }
 
 AppProcess::AppProcess(const testsupport::TempDir& dir, AppOptions options)
-    : process_({"/bin/sh", "-c", "exec \"$0\" </dev/null", MORROWPAD_PROGRAM}, programOptions(dir, options))
+    : process_(programCommand(options), programOptions(dir, options))
 {
 }
 

@@ -17,6 +17,8 @@ struct AppOptions {
     std::string lang = "en_US.UTF-8";
     // Written to config/services.json when set; without it every web service is off.
     std::optional<std::string> servicesJson;
+    // A command the program is started through (with a limit, say); it runs its last arguments.
+    std::vector<std::string> launcher;
 };
 
 // config/services.json with every service at base (a local server) and test credentials.
