@@ -1,25 +1,31 @@
-// System-wide hotkeys over passive key grabs on the root window of our X connection.
+// System-wide hotkeys over passive key grabs on the root window of the keyboard connection.
 // - The virtual key becomes a keysym and the keysym the keycode of the current keymap. A key
 //   without a keycode is refused: keycode 0 is AnyKey, and grabbing it would take every key.
 // - One grab per Caps Lock/Num Lock combination, so the hotkey also fires with either on.
 // - A grab the server refuses (BadAccess: another program holds the combination) fails the
 //   registration, as does a combination this process already registered.
 // - A press posts WM_HOTKEY (wParam = id, lParam = modifiers and virtual key) to the window.
-//   With MOD_NOREPEAT, the presses of a held key after the first are dropped until its
-//   release (the connection reports auto-repeat as presses without releases).
-// Limits: grabs are not renewed after a keymap change.
+//   The grab freezes the keyboard on the press and the keyboard thread hands it back at once,
+//   so what follows the press (the modifier's release, the key's own release) reaches the
+//   focused program, never us. With MOD_NOREPEAT, the presses of a held key after the first
+//   are dropped until its release (the connection reports auto-repeat as presses without
+//   releases; the release itself is seen as a raw event).
+// Limits: grabs are not renewed after a keymap change; MOD_NOREPEAT needs XInput 2.2.
+#include <algorithm>
 #include <array>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <X11/keysym.h>
 
 #include "hotkey_grabs.h"
+#include "keyboard_connection.h"
+#include "keyboard_events.h"
 #include "keysym_table.h"
-#include "win32/hotkey.h"
+#include "message_queue.h"
 #include "win32/message.h"
+#include "win32/hotkey.h"
 #include "window_table.h"
-#include "x11_connection.h"
 
 namespace win32 {
 
@@ -27,6 +33,8 @@ namespace {
 
 struct Registration {
     HWND hwnd;
+    // Where a hotkey without a window posts: the registering thread.
+    std::thread::id thread;
     int id;
     UINT modifiers;
     UINT virtualKey;
@@ -36,17 +44,10 @@ struct Registration {
     bool held;
 };
 
-struct Post {
-    HWND hwnd;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
 constexpr unsigned kModifierMasks = ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
 
-std::mutex g_mutex;
+// Keyboard thread only: registration runs there too.
 std::vector<Registration> g_registrations;
-bool g_handlersInstalled = false;
 
 unsigned modifierMaskOf(Display* display, KeySym keysym, unsigned fallback)
 {
@@ -87,71 +88,89 @@ void grab(Display* display, const Registration& registration)
 {
     const unsigned numLock = registration.ignoredMask & ~static_cast<unsigned>(LockMask);
     for (unsigned variant : lockVariants(numLock))
-        XGrabKey(display, registration.keycode, registration.mask | variant, x11::rootWindow(), True, GrabModeAsync,
-                 GrabModeAsync);
+        XGrabKey(display, registration.keycode, registration.mask | variant, keyboard::root(), False, GrabModeAsync,
+                 GrabModeSync);
 }
 
 void ungrab(Display* display, const Registration& registration)
 {
     const unsigned numLock = registration.ignoredMask & ~static_cast<unsigned>(LockMask);
     for (unsigned variant : lockVariants(numLock))
-        XUngrabKey(display, registration.keycode, registration.mask | variant, x11::rootWindow());
-    XFlush(display);
+        XUngrabKey(display, registration.keycode, registration.mask | variant, keyboard::root());
 }
 
-void onKeyPress(XEvent& event)
+bool matches(const Registration& registration, const XKeyEvent& press)
 {
-    if (event.xkey.window != x11::rootWindow())
-        return;
-    std::vector<Post> posts;
-    {
-        std::lock_guard lock(g_mutex);
-        for (auto& registration : g_registrations) {
-            const unsigned state = event.xkey.state & kModifierMasks & ~registration.ignoredMask;
-            if (registration.keycode != event.xkey.keycode || registration.mask != state)
-                continue;
-            if ((registration.modifiers & MOD_NOREPEAT) && registration.held)
-                continue;
-            registration.held = true;
-            posts.push_back({registration.hwnd, static_cast<WPARAM>(registration.id),
-                             MAKELPARAM(registration.modifiers & ~MOD_NOREPEAT, registration.virtualKey)});
-        }
+    const unsigned state = press.state & kModifierMasks & ~registration.ignoredMask;
+    return registration.keycode == press.keycode && registration.mask == state;
+}
+
+BOOL registerOnKeyboardThread(Display* display, Registration registration, KeySym keysym)
+{
+    registration.keycode = XKeysymToKeycode(display, keysym);
+    if (registration.keycode == 0)
+        return FALSE;
+    registration.mask = xModifiers(display, registration.modifiers);
+    registration.ignoredMask = LockMask | modifierMaskOf(display, XK_Num_Lock, Mod2Mask);
+    for (const auto& existing : g_registrations)
+        if (existing.keycode == registration.keycode && existing.mask == registration.mask)
+            return FALSE;
+    keyboard::ErrorTrap trap(display);
+    grab(display, registration);
+    if (!trap.sync().empty()) {
+        ungrab(display, registration);
+        return FALSE;
     }
-    for (const auto& post : posts)
-        PostMessageW(post.hwnd, WM_HOTKEY, post.wParam, post.lParam);
-}
-
-void onKeyRelease(XEvent& event)
-{
-    if (event.xkey.window != x11::rootWindow())
-        return;
-    std::lock_guard lock(g_mutex);
-    for (auto& registration : g_registrations)
-        if (registration.keycode == event.xkey.keycode)
-            registration.held = false;
+    g_registrations.push_back(registration);
+    return TRUE;
 }
 
 } // namespace
 
+bool hotkeyPressed(const XKeyEvent& press)
+{
+    bool matched = false;
+    for (auto& registration : g_registrations) {
+        if (!matches(registration, press))
+            continue;
+        matched = true;
+        if ((registration.modifiers & MOD_NOREPEAT) && registration.held)
+            continue;
+        registration.held = true;
+        const auto wParam = static_cast<WPARAM>(registration.id);
+        const LPARAM lParam = MAKELPARAM(registration.modifiers & ~MOD_NOREPEAT, registration.virtualKey);
+        if (registration.hwnd)
+            PostMessageW(registration.hwnd, WM_HOTKEY, wParam, lParam);
+        else
+            postToThread(registration.thread, nullptr, WM_HOTKEY, wParam, lParam);
+    }
+    return matched;
+}
+
+void hotkeyKeyReleased(KeyCode keycode)
+{
+    for (auto& registration : g_registrations)
+        if (registration.keycode == keycode)
+            registration.held = false;
+}
+
+bool hotkeysHeld()
+{
+    return std::ranges::any_of(g_registrations, [](const Registration& registration) { return registration.held; });
+}
+
 std::vector<HotkeyGrab> hotkeyGrabs()
 {
-    std::lock_guard lock(g_mutex);
     std::vector<HotkeyGrab> grabs;
     for (const auto& registration : g_registrations)
         grabs.push_back({registration.keycode, registration.mask});
     return grabs;
 }
 
-void regrabHotkeys()
+void regrabHotkeys(Display* display)
 {
-    Display* display = x11::display();
-    std::lock_guard lock(g_mutex);
-    if (!display || g_registrations.empty())
-        return;
-    x11::ErrorTrap trap;
     for (const auto& registration : g_registrations)
         grab(display, registration);
-    trap.sync();
 }
 
 } // namespace win32
@@ -159,50 +178,29 @@ void regrabHotkeys()
 BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT virtualKey)
 {
     using namespace win32;
-    Display* display = x11::display();
-    if (!display || (hwnd && !liveWindow(hwnd)))
+    if (hwnd && !liveWindow(hwnd))
         return FALSE;
     const KeySym keysym = keysymForVirtualKey(virtualKey);
-    const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
-    if (keycode == 0)
+    if (keysym == NoSymbol)
         return FALSE;
-    const unsigned numLock = modifierMaskOf(display, XK_Num_Lock, Mod2Mask);
-    Registration registration{hwnd,    id, modifiers, virtualKey, keycode, xModifiers(display, modifiers),
-                              LockMask | numLock, false};
-
-    std::lock_guard lock(g_mutex);
-    for (const auto& existing : g_registrations)
-        if (existing.keycode == keycode && existing.mask == registration.mask)
-            return FALSE;
-    x11::ErrorTrap trap;
-    grab(display, registration);
-    if (!trap.sync().empty()) {
-        ungrab(display, registration);
-        return FALSE;
-    }
-    if (!g_handlersInstalled) {
-        g_handlersInstalled = true;
-        x11::addEventHandler(KeyPress, onKeyPress);
-        x11::addEventHandler(KeyRelease, onKeyRelease);
-    }
-    g_registrations.push_back(registration);
-    return TRUE;
+    const Registration registration{hwnd, std::this_thread::get_id(), id, modifiers, virtualKey, 0, 0, 0, false};
+    BOOL registered = FALSE;
+    keyboard::call([&](Display* display) { registered = registerOnKeyboardThread(display, registration, keysym); });
+    return registered;
 }
 
 BOOL UnregisterHotKey(HWND hwnd, int id)
 {
     using namespace win32;
-    Display* display = x11::display();
-    if (!display)
-        return FALSE;
-    std::lock_guard lock(g_mutex);
-    bool found = false;
-    std::erase_if(g_registrations, [&](const Registration& registration) {
-        if (registration.hwnd != hwnd || registration.id != id)
-            return false;
-        ungrab(display, registration);
-        found = true;
-        return true;
+    BOOL found = FALSE;
+    keyboard::call([&](Display* display) {
+        std::erase_if(g_registrations, [&](const Registration& registration) {
+            if (registration.hwnd != hwnd || registration.id != id)
+                return false;
+            ungrab(display, registration);
+            found = TRUE;
+            return true;
+        });
     });
-    return found ? TRUE : FALSE;
+    return found;
 }

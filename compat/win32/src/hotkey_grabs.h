@@ -1,6 +1,8 @@
 #pragma once
 // What the keyboard hook needs of the hotkeys: the combinations they grab, which the hook must
-// leave alone (a grab of ours would replace theirs, and its removal end them).
+// leave alone (both grab on the keyboard connection, where a later grab of the same combination
+// replaces an earlier one, and removing a grab of a whole keycode ends theirs too). Keyboard
+// thread only.
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -14,8 +16,7 @@ struct HotkeyGrab {
 
 std::vector<HotkeyGrab> hotkeyGrabs();
 
-// Grabs every registered hotkey again: removing a grab of a whole keycode (AnyModifier) ends
-// the hotkeys on that keycode too.
-void regrabHotkeys();
+// Grabs every registered hotkey again, after the hook let go of whole keycodes.
+void regrabHotkeys(Display* display);
 
 } // namespace win32

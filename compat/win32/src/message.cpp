@@ -1,9 +1,14 @@
 // Messages over X11: one queue per thread, filled by PostMessageW and by the X topics
-// (hotkeys, clipboard updates) when PeekMessageW or WaitMessage read our X connection.
+// (clipboard updates when PeekMessageW or WaitMessage read our X connection; hotkeys from the
+// keyboard thread).
+//
+// PeekMessageW first calls the thread's low-level keyboard hook for the keys that wait for it
+// (only there: the procedure runs inside the pump of the thread that installed it), and
+// DispatchMessageW runs the thread's WH_CALLWNDPROC hook before the window procedure.
 //
 // WaitMessage sleeps in poll() on our X connection, GLFW's, a wake pipe and the added poll
 // sources. It returns when a message was posted since the thread last looked at its queue,
-// GLFW has events (glfwPostEmptyEvent included), a source reports something, another thread
+// keys wait for the thread's keyboard hook, GLFW has events (glfwPostEmptyEvent included), a source reports something, another thread
 // posted, or wakeMessageWait() was called. X events that only concern the layer (selection
 // requests from other programs) are served while it sleeps.
 //
@@ -21,6 +26,7 @@
 #include <unistd.h>
 
 #include "glfw_connection.h"
+#include "hook_pump.h"
 #include "message_queue.h"
 #include "win32/message_wait.h"
 #include "window_table.h"
@@ -156,6 +162,11 @@ void removePollSource(PollSource* source)
     std::erase(g_sources, source);
 }
 
+void postToThread(std::thread::id thread, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    post(thread, hwnd, message, wParam, lParam);
+}
+
 void wakeMessageWait()
 {
     const char byte = 1;
@@ -169,6 +180,7 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 {
     if (!msg)
         return FALSE;
+    win32::serveKeyboardHook();
     win32::x11::processEvents();
     win32::servePollSources();
     std::lock_guard lock(win32::g_queueMutex);
@@ -197,6 +209,7 @@ LRESULT DispatchMessageW(const MSG* msg)
     HWND__* window = win32::liveWindow(msg->hwnd);
     if (!window || !window->proc)
         return 0;
+    win32::callWndProcHook(*msg);
     return window->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -209,7 +222,7 @@ BOOL WaitMessage()
 {
     for (;;) {
         win32::x11::processEvents();
-        if (win32::hasUnseenMessages())
+        if (win32::hasUnseenMessages() || win32::keyboardHookWaiting())
             return TRUE;
         Display* glfwDisplay = win32::glfwConnection();
         if (glfwDisplay && XPending(glfwDisplay) > 0)

@@ -1,11 +1,14 @@
 #pragma once
 // Hooks. WH_KEYBOARD_LL: every key press and release of the desktop reaches the procedure on the
-// thread that installed it, inside its message pump; a non-zero result swallows the key (press
-// and release), zero lets the focused program have it unchanged. On X11 that is a passive
-// synchronous grab of each keycode on the root window, so keys the window manager grabs itself
-// are taken in their plain, Shift, Lock and NumLock forms only. WH_MOUSE_LL: button presses,
-// observed only (never swallowed). WH_CALLWNDPROC: messages dispatched to our own windows on the
-// installing thread. One hook of each kind at a time.
+// thread that installed it, inside its message pump; a non-zero result for a press swallows the
+// key (press and release), zero lets the focused program have it unchanged. A press the thread
+// does not answer within a bound goes on to the focused program as if let through, and while
+// the thread stays busy the keys after it go on at once, unseen (see
+// win32::setKeyboardHookStallHandler). On X11 that is a passive synchronous grab of each keycode
+// on the root window, so keys the window manager grabs itself are taken in the combinations it
+// leaves free only. WH_MOUSE_LL: button presses, observed only (never swallowed).
+// WH_CALLWNDPROC (one thread, no global form): messages that DispatchMessageW hands to our own
+// windows on that thread, before the window procedure. One hook of each kind at a time.
 #include "win32/types.h"
 
 struct HHOOK__;
@@ -63,3 +66,12 @@ using PCWPSTRUCT = CWPSTRUCT*;
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
 LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
 BOOL UnhookWindowsHookEx(HHOOK hhk);
+
+namespace win32 {
+
+// Called inside the message pump of the thread that installed the keyboard hook when it answers
+// again after keys went on without it; stalledMs: how long it had kept the first of them waiting.
+using HookStallHandler = void (*)(DWORD stalledMs);
+void setKeyboardHookStallHandler(HookStallHandler handler);
+
+} // namespace win32

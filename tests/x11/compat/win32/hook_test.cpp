@@ -1,7 +1,9 @@
 // The low-level keyboard hook against real typing: a program that has the focus meets the keys
 // the hook lets through, in order and unchanged, and none of those it swallows.
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -10,8 +12,11 @@
 
 #include "ChildProcess.h"
 #include "KeyRecorder.h"
+#include "MessagePump.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct HookedKey {
     DWORD vk;
@@ -34,6 +39,23 @@ LRESULT recordingHook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+void pumpFor(std::chrono::milliseconds duration)
+{
+    MSG message{};
+    const auto until = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < until)
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+}
+
+std::vector<std::pair<DWORD, WPARAM>> seenKeys()
+{
+    std::vector<std::pair<DWORD, WPARAM>> seen;
+    for (const HookedKey& key : g_seen)
+        seen.emplace_back(key.vk, key.message);
+    return seen;
+}
+
 // Runs xdotool with the arguments while this thread pumps, as the program's frame loop would.
 void runWhilePumping(const std::vector<std::string>& arguments)
 {
@@ -46,10 +68,7 @@ void runWhilePumping(const std::vector<std::string>& arguments)
             DispatchMessageW(&message);
         Sleep(2);
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until)
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
+    pumpFor(300ms);
 }
 
 void typeWhilePumping(const std::vector<std::string>& keys)
@@ -84,9 +103,7 @@ TEST(KeyboardHook, SwallowedKeysNeverReachTheFocusedProgram)
     EXPECT_THAT(recorder.keys(), ::testing::ElementsAreArray(pressAndRelease({"a", "b", "space", "Left", "z"})));
 
     // The hook saw every key go down and up, the swallowed ones included.
-    std::vector<std::pair<DWORD, WPARAM>> seen;
-    for (const HookedKey& key : g_seen)
-        seen.emplace_back(key.vk, key.message);
+    const std::vector<std::pair<DWORD, WPARAM>> seen = seenKeys();
     const std::vector<std::pair<DWORD, WPARAM>> expected{
         {'A', WM_KEYDOWN},       {'A', WM_KEYUP},     {VK_ESCAPE, WM_KEYDOWN}, {VK_ESCAPE, WM_KEYUP},
         {'B', WM_KEYDOWN},       {'B', WM_KEYUP},     {VK_RETURN, WM_KEYDOWN}, {VK_RETURN, WM_KEYUP},
@@ -153,7 +170,7 @@ LRESULT selfRemovingHook(int code, WPARAM wParam, LPARAM lParam)
 
 // The keyboard must not stay frozen after a hook removed itself: later keys reach the program.
 // The key that removed it reaches the program when the procedure did not swallow it; when it
-// did, only its release does (no hook is left to take it).
+// did, its release is swallowed with it, although no hook is left.
 TEST(KeyboardHook, HookRemovedByItsOwnProcedureLeavesTheKeyboardWorking)
 {
     struct Case {
@@ -161,7 +178,7 @@ TEST(KeyboardHook, HookRemovedByItsOwnProcedureLeavesTheKeyboardWorking)
         std::vector<std::string> received;
     };
     const std::vector<Case> cases{
-        {1, {"press a", "release a", "release Escape", "press b", "release b"}},
+        {1, pressAndRelease({"a", "b"})},
         {0, pressAndRelease({"a", "Escape", "b"})},
     };
     for (const Case& c : cases) {
@@ -177,6 +194,97 @@ TEST(KeyboardHook, HookRemovedByItsOwnProcedureLeavesTheKeyboardWorking)
     }
 }
 
+// A swallowed key still held when the hook goes: its release must not reach the program alone,
+// and the keyboard must not stay frozen for it.
+TEST(KeyboardHook, HookRemovedWhileASwallowedKeyIsHeldSwallowsItsReleaseToo)
+{
+    testsupport::KeyRecorder recorder;
+    g_seen.clear();
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, recordingHook, nullptr, 0);
+    ASSERT_NE(hook, nullptr);
+    runWhilePumping({"keydown", "Down"});
+    ASSERT_TRUE(pump::until([] { return !g_seen.empty(); }, 20s));
+    ASSERT_TRUE(UnhookWindowsHookEx(hook));
+    runWhilePumping({"keyup", "Down", "key", "a"});
+    ASSERT_TRUE(recorder.waitForKeys(2));
+    Sleep(200);
+    EXPECT_EQ(recorder.keys(), pressAndRelease({"a"}));
+}
+
+// While the installing thread does not pump (a long frame), keys cannot wait for it: each goes
+// on to the focused program, press and release, swallowable or not, and none comes back later
+// held down or repeating. Whether the thread does nothing or is stuck in the procedure, the
+// procedure hears of a key's release exactly when it saw its press, and of no key it was too
+// late for.
+const std::vector<std::string> kTypedWhileBusy{"Escape", "a", "Up", "b", "Return", "c"};
+bool g_blockInProcedure = false;
+testsupport::KeyRecorder* g_busyRecorder = nullptr;
+int g_stalls = 0;
+
+LRESULT blockingHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = recordingHook(code, wParam, lParam);
+    const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    // Stuck until every key has gone on without us; the answer then comes too late.
+    if (g_blockInProcedure && event->vkCode == VK_ESCAPE && wParam == WM_KEYDOWN)
+        g_busyRecorder->waitForKeys(2 * kTypedWhileBusy.size(), 30s);
+    return result;
+}
+
+// Each key the procedure saw went down once and then up once.
+bool seenInPairs()
+{
+    std::vector<DWORD> down;
+    for (const HookedKey& key : g_seen) {
+        if (key.message == WM_KEYDOWN) {
+            if (std::ranges::find(down, key.vk) != down.end())
+                return false;
+            down.push_back(key.vk);
+        } else if (std::erase(down, key.vk) != 1) {
+            return false;
+        }
+    }
+    return down.empty();
+}
+
+TEST(KeyboardHook, KeysGoOnToTheFocusedProgramWhileTheInstallingThreadIsBusy)
+{
+    win32::setKeyboardHookStallHandler([](DWORD) { ++g_stalls; });
+    for (const bool blockInProcedure : {false, true}) {
+        SCOPED_TRACE(blockInProcedure ? "thread stuck in the procedure" : "thread busy elsewhere");
+        testsupport::KeyRecorder recorder;
+        g_seen.clear();
+        g_stalls = 0;
+        g_blockInProcedure = blockInProcedure;
+        g_busyRecorder = &recorder;
+        HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, blockingHook, nullptr, 0);
+        ASSERT_NE(hook, nullptr);
+        std::vector<std::string> argv{"xdotool", "key", "--delay", "30"};
+        argv.insert(argv.end(), kTypedWhileBusy.begin(), kTypedWhileBusy.end());
+        testsupport::ChildProcess typing(argv);
+        const std::size_t lines = 2 * kTypedWhileBusy.size();
+        if (blockInProcedure) {
+            ASSERT_TRUE(pump::until([&] { return recorder.keys().size() >= lines; }, 30s));
+        } else {
+            ASSERT_TRUE(recorder.waitForKeys(lines, 30s)) << ::testing::PrintToString(recorder.keys());
+        }
+        ASSERT_TRUE(typing.wait(30s));
+        // Long enough for a key left held down to start repeating.
+        Sleep(1000);
+        EXPECT_EQ(recorder.keys(), pressAndRelease(kTypedWhileBusy));
+
+        pumpFor(500ms);
+        if (blockInProcedure) {
+            EXPECT_TRUE(seenInPairs()) << g_seen.size();
+        } else {
+            EXPECT_EQ(seenKeys(), (std::vector<std::pair<DWORD, WPARAM>>{}));
+        }
+        EXPECT_EQ(g_stalls, 1);
+        EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    }
+    win32::setKeyboardHookStallHandler(nullptr);
+}
+
 // The hook takes over every key for a while; the program's own hotkeys must outlive it, whether
 // they were registered before the hook or while it was on.
 TEST(KeyboardHook, HotkeysStillFireWhileHookedAndAfterwards)
@@ -189,16 +297,25 @@ TEST(KeyboardHook, HotkeysStillFireWhileHookedAndAfterwards)
     ASSERT_NE(window, nullptr);
     testsupport::KeyRecorder recorder;
 
+    // Generous bounds and a pause between looks: a loaded machine may run xdotool slowly.
     auto hotkeysAfterTyping = [&] {
         int hotkeys = 0;
-        std::vector<std::string> argv{"xdotool", "key", "--delay", "30", "super+grave", "x"};
-        testsupport::ChildProcess typing(argv);
-        MSG message{};
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until && (typing.running() || hotkeys == 0)) {
+        const auto take = [&] {
+            MSG message{};
             while (PeekMessageW(&message, window, 0, 0, PM_REMOVE))
                 hotkeys += message.message == WM_HOTKEY && message.wParam == 7;
             PeekMessageW(&message, nullptr, 0, 0, 0);
+        };
+        testsupport::ChildProcess typing({"xdotool", "key", "--delay", "30", "super+grave", "x"});
+        EXPECT_TRUE(pump::until([&] {
+            take();
+            return !typing.running() && hotkeys > 0;
+        }, 30s));
+        // Any further message would show now.
+        const auto settled = std::chrono::steady_clock::now() + 300ms;
+        while (std::chrono::steady_clock::now() < settled) {
+            take();
+            Sleep(5);
         }
         return hotkeys;
     };
@@ -218,6 +335,79 @@ TEST(KeyboardHook, HotkeysStillFireWhileHookedAndAfterwards)
         UnregisterHotKey(window, 7);
     }
     DestroyWindow(window);
+}
+
+struct HookedMessage {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    // What the window procedure had received when the hook saw the message.
+    std::size_t deliveredBefore;
+};
+
+std::vector<HookedMessage> g_hookedMessages;
+const pump::MessageWindow* g_hookedWindow = nullptr;
+
+LRESULT wndProcRecorder(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION)
+        g_hookedMessages.push_back({message->hwnd, message->message, message->wParam, message->lParam,
+                                    g_hookedWindow->received().size()});
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void dispatchAll()
+{
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+}
+
+TEST(WndProcHook, SeesItsThreadsMessagesBeforeTheWindowProcedure)
+{
+    pump::MessageWindow window;
+    g_hookedWindow = &window;
+    g_hookedMessages.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, wndProcRecorder, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(SetWindowsHookExW(WH_CALLWNDPROC, wndProcRecorder, nullptr, GetCurrentThreadId()), nullptr);
+
+    ASSERT_TRUE(PostMessageW(window.hwnd(), WM_USER + 1, 2, 3));
+    dispatchAll();
+    ASSERT_EQ(g_hookedMessages.size(), 1u);
+    EXPECT_EQ(g_hookedMessages[0].hwnd, window.hwnd());
+    EXPECT_EQ(g_hookedMessages[0].message, WM_USER + 1u);
+    EXPECT_EQ(g_hookedMessages[0].wParam, 2u);
+    EXPECT_EQ(g_hookedMessages[0].lParam, 3);
+    EXPECT_EQ(g_hookedMessages[0].deliveredBefore, 0u);
+    EXPECT_EQ(window.received().size(), 1u);
+
+    // Another thread dispatching to its own window is not this hook's business.
+    std::thread other([] {
+        pump::MessageWindow theirs;
+        PostMessageW(theirs.hwnd(), WM_USER + 2, 0, 0);
+        dispatchAll();
+    });
+    other.join();
+    EXPECT_EQ(g_hookedMessages.size(), 1u);
+
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    EXPECT_FALSE(UnhookWindowsHookEx(hook));
+    ASSERT_TRUE(PostMessageW(window.hwnd(), WM_USER + 3, 0, 0));
+    dispatchAll();
+    EXPECT_EQ(g_hookedMessages.size(), 1u);
+    EXPECT_EQ(window.received().size(), 2u);
+}
+
+// There is no process-wide form without a module, and no hook for a thread that does not exist.
+TEST(WndProcHook, NeedsAThreadOfThisProcess)
+{
+    for (const DWORD thread : {DWORD{0}, DWORD{0x7fffffff}}) {
+        SCOPED_TRACE(thread);
+        EXPECT_EQ(SetWindowsHookExW(WH_CALLWNDPROC, wndProcRecorder, nullptr, thread), nullptr);
+    }
 }
 
 } // namespace

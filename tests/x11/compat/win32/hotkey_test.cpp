@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include "ChildProcess.h"
+#include "KeyRecorder.h"
 #include "MessagePump.h"
 
 namespace {
@@ -111,6 +113,38 @@ TEST_F(Hotkey, HeldKeyRepeatsOnlyWithoutNoRepeat)
         else
             EXPECT_EQ(messages.size(), 1u);
         ASSERT_TRUE(UnregisterHotKey(window.hwnd(), 1));
+    }
+}
+
+// The hotkey takes its key's press and nothing else: the modifier held with it goes up in the
+// focused program whichever key the user lets go first, without this thread pumping, and the
+// next keys arrive there as usual. The hotkey key's own release goes there too, as elsewhere.
+TEST_F(Hotkey, FocusedProgramSeesTheModifierGoUp)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> xdotool;
+        std::vector<std::string> received;
+    };
+    const std::vector<Case> cases{
+        {"modifier let go first",
+         {"keydown", "super", "keydown", "grave", "keyup", "super", "keyup", "grave", "key", "a"},
+         {"press Super_L", "release Super_L", "release grave", "press a", "release a"}},
+        {"key let go first",
+         {"keydown", "super", "keydown", "grave", "keyup", "grave", "keyup", "super", "key", "a"},
+         {"press Super_L", "release grave", "release Super_L", "press a", "release a"}},
+    };
+    testsupport::KeyRecorder recorder;
+    ASSERT_TRUE(RegisterHotKey(window.hwnd(), 1, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), c.xdotool.begin(), c.xdotool.end());
+        ASSERT_EQ(testsupport::runCommand(argv), 0);
+        ASSERT_TRUE(recorder.waitForKeys(c.received.size()));
+        EXPECT_EQ(hotkeys(1).size(), 1u);
+        EXPECT_EQ(recorder.keys(), c.received);
     }
 }
 
