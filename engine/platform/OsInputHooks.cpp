@@ -47,6 +47,12 @@ OsWindow* primaryWindow()
     return OsMgr::instance()->getPrimaryWindow();
 }
 
+void logKeyboardHookStall(DWORD stalledMs)
+{
+    EngineLogger::instance()->warn("[OsMgr] keyboard hook stalled for {} ms: keys went on to the focused program",
+                                   stalledMs);
+}
+
 } // namespace
 
 void installHook(OsHookKind kind, bool& installed)
@@ -56,6 +62,8 @@ void installHook(OsHookKind kind, bool& installed)
         return;
     // The low-level hooks are global; the window-procedure hook watches this thread only.
     const DWORD thread = kind == OsHookKind::WndProc ? GetCurrentThreadId() : 0;
+    if (kind == OsHookKind::Keyboard)
+        win32::setKeyboardHookStallHandler(logKeyboardHookStall);
     hook.handle = SetWindowsHookExW(hook.id, hook.procedure, nullptr, thread);
     installed = hook.handle != nullptr;
     if (installed)

@@ -86,6 +86,41 @@ TEST_F(InputHooks, SwallowedKeysNeverReachTheFocusedProgram)
                                                         "release Return", "press Up", "release Up"));
 }
 
+// A frame that runs long while the list is shown: the keys typed meanwhile cannot wait for it.
+// Each goes on to the focused program, the ones the script would swallow too, each with its
+// release; the script never hears of them late, and the stall is logged once.
+TEST_F(InputHooks, KeysTypedDuringALongFrameGoOnAndTheStallIsLoggedOnce)
+{
+    testsupport::KeyRecorder recorder({.x = 800, .y = 400});
+    pumpFor(std::chrono::milliseconds(300));
+    script("hook_calls = 0\n"
+           "hook_body = function(key, action) hook_calls = hook_calls + 1 return key == 256 or key == 264 end");
+    OsPlatform_win32::instance()->enableHooks();
+    testsupport::ChildProcess user({"xdotool", "key", "--delay", "30", "Escape", "a", "Down"});
+    ASSERT_TRUE(recorder.waitForKeys(6, std::chrono::seconds(30)));
+    ASSERT_TRUE(user.wait(std::chrono::seconds(30)));
+    EXPECT_THAT(recorder.keys(), ::testing::ElementsAre("press Escape", "release Escape", "press a", "release a",
+                                                        "press Down", "release Down"));
+
+    const std::string log = logOf([] { pumpFor(std::chrono::milliseconds(500)); });
+    const std::string stall = "[OsMgr] keyboard hook stalled for ";
+    const auto first = log.find(stall);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(stall, first + 1), std::string::npos) << log;
+    EXPECT_EQ(value<int>("hook_calls"), 0);
+}
+
+// The call-window-procedure hook of the main thread is there when asked for, and goes again.
+TEST_F(InputHooks, WndProcHookInstallsAndRemoves)
+{
+    const std::string installed = logOf([] { OsPlatform_win32::instance()->installWndProcHook(); });
+    EXPECT_THAT(installed, ::testing::HasSubstr("[OsMgr] successfully enabled wndproc hook!"));
+    EXPECT_THAT(installed, ::testing::Not(::testing::HasSubstr("[OsMgr] Failed to enabled wndproc hook!")));
+    pumpFor(std::chrono::milliseconds(100));
+    const std::string removed = logOf([] { OsPlatform_win32::instance()->removeWndProcHook(); });
+    EXPECT_THAT(removed, ::testing::HasSubstr("[OsMgr] successfully removed wndproc hook!"));
+}
+
 TEST_F(InputHooks, ClicksInsideTheWindowOrWheelTurnsOutsideChangeNothing)
 {
     window->setHideWhenNoFocus(true);
