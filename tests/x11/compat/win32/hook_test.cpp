@@ -194,21 +194,34 @@ TEST(KeyboardHook, HookRemovedByItsOwnProcedureLeavesTheKeyboardWorking)
     }
 }
 
-// A swallowed key still held when the hook goes: its release must not reach the program alone,
-// and the keyboard must not stay frozen for it.
-TEST(KeyboardHook, HookRemovedWhileASwallowedKeyIsHeldSwallowsItsReleaseToo)
+// A swallowed key still held when the hook goes: the keyboard must not stay frozen for it, and
+// its release is swallowed too unless another key comes first (that key then ends the grab and
+// reaches the program, and so does the release).
+TEST(KeyboardHook, HookRemovedWhileASwallowedKeyIsHeldLeavesTheKeyboardWorking)
 {
-    testsupport::KeyRecorder recorder;
-    g_seen.clear();
-    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, recordingHook, nullptr, 0);
-    ASSERT_NE(hook, nullptr);
-    runWhilePumping({"keydown", "Down"});
-    ASSERT_TRUE(pump::until([] { return !g_seen.empty(); }, 20s));
-    ASSERT_TRUE(UnhookWindowsHookEx(hook));
-    runWhilePumping({"keyup", "Down", "key", "a"});
-    ASSERT_TRUE(recorder.waitForKeys(2));
-    Sleep(200);
-    EXPECT_EQ(recorder.keys(), pressAndRelease({"a"}));
+    struct Case {
+        const char* name;
+        std::vector<std::string> xdotool;
+        std::vector<std::string> received;
+    };
+    const std::vector<Case> cases{
+        {"released first", {"keyup", "Down", "key", "a"}, pressAndRelease({"a"})},
+        {"another key first", {"key", "a", "keyup", "Down"}, {"press a", "release a", "release Down"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::KeyRecorder recorder;
+        g_seen.clear();
+        HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, recordingHook, nullptr, 0);
+        ASSERT_NE(hook, nullptr);
+        runWhilePumping({"keydown", "Down"});
+        ASSERT_TRUE(pump::until([] { return !g_seen.empty(); }, 20s));
+        ASSERT_TRUE(UnhookWindowsHookEx(hook));
+        runWhilePumping(c.xdotool);
+        ASSERT_TRUE(recorder.waitForKeys(c.received.size()));
+        Sleep(200);
+        EXPECT_EQ(recorder.keys(), c.received);
+    }
 }
 
 // While the installing thread does not pump (a long frame), keys cannot wait for it: each goes
