@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "PrivateLocks.h"
+
 namespace testsupport {
 
 ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOptions options)
@@ -26,6 +28,8 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOptions options)
         args.push_back(a.data());
     args.push_back(nullptr);
 
+    // The child may only make system calls: everything it needs is made before the fork.
+    const std::string lockFallback = fallbackLockDir();
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0)
@@ -39,6 +43,12 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOptions options)
         if (options.captureOutput) {
             dup2(pipeFds[1], STDOUT_FILENO);
             dup2(pipeFds[1], STDERR_FILENO);
+        }
+        if (!options.userLockFolder.empty()
+            && !enterPrivateLockView(options.userLockFolder.c_str(), lockFallback.c_str())) {
+            static constexpr char failure[] = "no private view of the lock folder\n";
+            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, failure, sizeof failure - 1);
+            _exit(125);
         }
         for (const auto& name : options.unsetEnv)
             unsetenv(name.c_str());

@@ -17,6 +17,7 @@ struct ChildOptions {
     std::vector<std::string> unsetEnv;            // removed from the inherited environment
     bool captureOutput = false;                   // stdout+stderr into output(); else inherited
     bool newSession = true;                       // setsid(): signals to our group do not reach it
+    std::string userLockFolder;                   // non-empty: its per-user locks go here (PrivateLocks.h)
 };
 
 class ChildProcess {

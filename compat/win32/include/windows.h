@@ -4,8 +4,8 @@
 // header below and its own source file under src/.
 //
 // POSIX side: last error, handles, performance counter and Sleep, the executable's path and
-// ids, named mutexes (flock on a lock file in $XDG_RUNTIME_DIR, else in a private per-user
-// directory under $TMPDIR), UTF-8/UTF-16 conversion (CP_UTF8 only), CreateFileW, and the
+// ids, named mutexes (flock on a lock file in /run/user/<uid>, else in a fixed private per-user
+// directory under /tmp), UTF-8/UTF-16 conversion (CP_UTF8 only), CreateFileW, and the
 // unhandled-exception filter with its crash report.
 // Deliberately not done: other code pages and conversion flags, unnamed mutexes, security
 // attributes and share modes (accepted, ignored), the Windows minidump format (the report is

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,29 +32,28 @@ struct NamedLock {
 std::mutex registryMutex;
 std::map<std::string, NamedLock*> registry;
 
-bool isAbsoluteDirectory(const char* path)
+bool ownDirectory(const struct stat& info)
 {
-    struct stat info {};
-    return path != nullptr && path[0] == '/' && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    return S_ISDIR(info.st_mode) && info.st_uid == getuid();
 }
 
-// $XDG_RUNTIME_DIR, else a per-user directory under $TMPDIR that only its owner may use
-// (someone else's directory of that name could hold planted lock files or links).
+// One place per user whatever the environment says: a process started without the session's
+// variables (a shell, a job) must meet the desktop's. The session's runtime directory when the
+// user has one, else a fixed directory that only its owner may use (someone else's directory of
+// that name could hold planted lock files or links).
 bool lockDirectory(std::string& directory)
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); isAbsoluteDirectory(runtime)) {
-        directory = runtime;
+    const std::string uid = std::to_string(getuid());
+    struct stat info {};
+    directory = "/run/user/" + uid;
+    if (lstat(directory.c_str(), &info) == 0 && ownDirectory(info))
         return true;
-    }
-    const char* temp = std::getenv("TMPDIR");
-    directory = std::string(isAbsoluteDirectory(temp) ? temp : "/tmp") + "/win32-mutex-" + std::to_string(getuid());
+    directory = "/tmp/win32-mutex-" + uid;
     if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
         SetLastError(win32::errorFromErrno(errno));
         return false;
     }
-    struct stat info {};
-    if (lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()
-        || (info.st_mode & 077) != 0) {
+    if (lstat(directory.c_str(), &info) != 0 || !ownDirectory(info) || (info.st_mode & 077) != 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }

@@ -15,7 +15,9 @@ std::vector<std::string> programCommand(const AppOptions& options)
 {
     std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$@\" </dev/null", "sh"};
     command.insert(command.end(), options.launcher.begin(), options.launcher.end());
-    command.push_back(MORROWPAD_PROGRAM);
+    if (options.command.empty())
+        command.push_back(MORROWPAD_PROGRAM);
+    command.insert(command.end(), options.command.begin(), options.command.end());
     return command;
 }
 
@@ -27,11 +29,12 @@ testsupport::ChildOptions programOptions(const testsupport::TempDir& dir, const 
     if (options.servicesJson)
         dir.write("config/services.json", *options.servicesJson);
     testsupport::ChildOptions child;
-    child.workingDir = dir.path().string();
+    child.workingDir = (options.workingDir.empty() ? dir.path() : options.workingDir).string();
     child.captureOutput = true;
+    // Each test's own single-instance lock, runtime and autostart folders: tests run side by side.
+    child.userLockFolder = runtime.string();
     child.env = {
         {"LANG", options.lang},
-        // Each test's own lock and autostart folder: tests may run side by side.
         {"XDG_RUNTIME_DIR", runtime.string()},
         {"XDG_CONFIG_HOME", (dir / "xdg-config").string()},
         {"NO_AT_BRIDGE", "1"},
@@ -41,6 +44,11 @@ testsupport::ChildOptions programOptions(const testsupport::TempDir& dir, const 
 }
 
 } // namespace
+
+std::filesystem::path builtProgram()
+{
+    return MORROWPAD_PROGRAM;
+}
 
 std::string localServices(const std::string& base, const std::string& apiSecret)
 {

@@ -3,6 +3,7 @@
 // logs/, autostart entries and single-instance lock stay there), with a chosen LANG and its
 // own config/services.json; everything it prints is kept.
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,7 +20,14 @@ struct AppOptions {
     std::optional<std::string> servicesJson;
     // A command the program is started through (with a limit, say); it runs its last arguments.
     std::vector<std::string> launcher;
+    // The program and its arguments; empty: the built program.
+    std::vector<std::string> command;
+    // Where it runs; empty: the test's directory.
+    std::filesystem::path workingDir;
 };
+
+// The program as the build made it.
+std::filesystem::path builtProgram();
 
 // config/services.json with every service at base (a local server) and test credentials.
 std::string localServices(const std::string& base, const std::string& apiSecret = "test-api-secret");

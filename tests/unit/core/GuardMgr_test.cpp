@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "PrivateLocks.h"
 #include "TempDir.h"
 #include "core/GuardMgr.h"
 
@@ -23,14 +24,15 @@ using testsupport::ChildProcess;
 
 class GuardTest : public testing::Test {
 protected:
-    // Lock files go to a runtime directory of this test alone.
+    // Lock files go to a folder of this test alone, for the test and the probes it starts.
+    void SetUp() override { testsupport::isolateUserLocks(runtimeDir.path()); }
+
     testsupport::TempDir runtimeDir;
 
     std::unique_ptr<ChildProcess> startProbe(const std::string& configuration)
     {
         testsupport::ChildOptions options;
         options.captureOutput = true;
-        options.env["XDG_RUNTIME_DIR"] = runtimeDir.path().string();
         return std::make_unique<ChildProcess>(std::vector<std::string>{CORE_PROBE, "guard", configuration}, options);
     }
 
@@ -86,7 +88,6 @@ TEST_F(GuardTest, IdsWithSlashesStayOneNameInTheRuntimeDirectory)
 
 TEST_F(GuardTest, NoUsableIdMeansNoGuard)
 {
-    setenv("XDG_RUNTIME_DIR", runtimeDir.path().c_str(), 1);
     struct Case {
         const char* configuration;
         bool logged;
@@ -123,23 +124,18 @@ TEST_F(GuardTest, WithoutAScriptConfigurationThereIsNoGuard)
 
 TEST_F(GuardTest, MutexThatCouldNotBeMadeIsLoggedAndStartUpGoesOn)
 {
-    unsetenv("XDG_RUNTIME_DIR");
-    setenv("TMPDIR", runtimeDir.path().c_str(), 1);
-    const auto shared = runtimeDir.path() / ("win32-mutex-" + std::to_string(getuid()));
-    std::filesystem::create_directory(shared);
-    std::filesystem::permissions(shared, std::filesystem::perms::all);
+    // A lock folder that others may write is refused.
+    std::filesystem::permissions(runtimeDir.path(), std::filesystem::perms::all);
     GuardMgr guard;
     guard.createMutex(nlohmann::json{{"guard_id", "clips"}});
     testing::internal::CaptureStdout();
     EXPECT_TRUE(guard.init());
     EXPECT_NE(testing::internal::GetCapturedStdout().find("[error] [Guard] error: system:"), std::string::npos);
     guard.shutdown();
-    unsetenv("TMPDIR");
 }
 
 TEST_F(GuardTest, ShutdownReleasesTheNameForTheNextProcess)
 {
-    setenv("XDG_RUNTIME_DIR", runtimeDir.path().c_str(), 1);
     GuardMgr guard;
     guard.createMutex(nlohmann::json{{"guard_id", "clips"}});
     ASSERT_TRUE(guard.init());
