@@ -10,16 +10,25 @@ namespace {
 int processArgc = 0;
 char** processArgv = nullptr;
 
-std::string moduleFileName()
-{
-    char buffer[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    if (length == 0 || length == MAX_PATH)
-        return {};
-    return std::string(buffer, length);
-}
-
 } // namespace
+
+std::string getModuleFilePath()
+{
+    // MAX_PATH is the other system's limit: an install path here may be longer, and a truncated
+    // one names no file. A result that fills the buffer was cut: try again with more room.
+    std::string buffer(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), size);
+        if (length == 0)
+            return {};
+        if (length < size) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
 
 void setProcessArgs(int argc, char** argv)
 {
@@ -29,7 +38,7 @@ void setProcessArgs(int argc, char** argv)
 
 std::string getExeStem()
 {
-    std::string name = moduleFileName();
+    std::string name = getModuleFilePath();
     const std::size_t slash = name.find_last_of("\\/");
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
@@ -47,5 +56,5 @@ std::string getExeDir()
         if (!error)
             return resolved.parent_path().string();
     }
-    return std::filesystem::path(moduleFileName()).parent_path().string();
+    return std::filesystem::path(getModuleFilePath()).parent_path().string();
 }

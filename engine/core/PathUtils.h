@@ -5,6 +5,9 @@
 // Keeps main's arguments for getExeDir.
 void setProcessArgs(int argc, char** argv);
 
+// The executable's full path, however long; empty when unknown.
+std::string getModuleFilePath();
+
 // The executable's file name without directory and extension; empty when unknown.
 std::string getExeStem();
 

@@ -9,6 +9,7 @@
 #include <wintoast/WinToast.h>
 
 #include "core/EngineLogger.h"
+#include "core/PathUtils.h"
 #include "core/RuntimeMgr.h"
 #include "core/StringUtils.h"
 #include "platform/CustomToastHandler.h"
@@ -177,9 +178,7 @@ CaretPosInfo OsPlatform_win32::getCaretPosInfo()
 
 std::string OsPlatform_win32::getExePath()
 {
-    char buffer[260] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    return length ? std::string(buffer, length) : std::string();
+    return getModuleFilePath();
 }
 
 bool OsPlatform_win32::registerStartup()

@@ -45,4 +45,18 @@ std::string readFile(const std::filesystem::path& file)
     return content.str();
 }
 
+std::filesystem::path installAtLongPath(const TempDir& dir, const std::filesystem::path& program)
+{
+    std::filesystem::path folder = dir.path();
+    for (int level = 0; level < 4; ++level)
+        folder /= "install-folder-with-a-long-name-" + std::string(40, static_cast<char>('a' + level));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path installed = folder / program.filename();
+    std::error_code error;
+    std::filesystem::create_hard_link(program, installed, error);
+    if (error)
+        std::filesystem::copy_file(program, installed);
+    return installed;
+}
+
 } // namespace testsupport

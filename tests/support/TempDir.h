@@ -26,4 +26,8 @@ private:
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& file);
 
+// A program installed below dir in a folder whose path is longer than the other system's
+// MAX_PATH (260 bytes), as a hard link or, where links cannot go, a copy; its new path.
+std::filesystem::path installAtLongPath(const TempDir& dir, const std::filesystem::path& program);
+
 } // namespace testsupport

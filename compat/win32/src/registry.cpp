@@ -96,9 +96,10 @@ std::string quoteExecArgument(std::string_view argument)
     return out;
 }
 
-std::string desktopEntry(const std::string& name, const std::string& program)
+// Path= is the working directory of the program writing the entry: a program keeps its files
+// relative to where it runs, which need not be beside the executable.
+std::string desktopEntry(const std::string& name, const std::string& program, const std::string& directory)
 {
-    const std::string directory = fs::path(program).parent_path().string();
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" + escapeString(name) + "\n"
@@ -176,7 +177,11 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const
     program = program.substr(0, program.find('\0'));
     if (program.empty() || program.front() != '/')
         return ERROR_INVALID_PARAMETER;
-    return writeFileAtomically(entryPath(lpValueName), desktopEntry(lpValueName, program));
+    std::error_code error;
+    const fs::path directory = fs::current_path(error);
+    if (error)
+        return statusOf(error.value());
+    return writeFileAtomically(entryPath(lpValueName), desktopEntry(lpValueName, program, directory.string()));
 }
 
 LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName)

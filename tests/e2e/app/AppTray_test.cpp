@@ -1,6 +1,7 @@
 // The tray menu and the web services: launch on startup, exit, the update feed and its version,
 // and usage reports, all against local servers.
 #include <filesystem>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,71 @@ std::vector<testsupport::FixedAnswer> feedAnswering(const std::string& body)
 std::string latestIs(const std::string& latest)
 {
     return "{\"latest\": \"" + latest + "\"}";
+}
+
+// How a desktop starts an autostart entry: the arguments of its Exec= and the folder of its
+// Path=, with the entry file's escapes and the Exec quoting undone.
+struct Launch {
+    std::vector<std::string> exec;
+    std::string path;
+};
+
+std::string unescapeValue(const std::string& value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        const char next = value[++i];
+        out += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+    }
+    return out;
+}
+
+std::vector<std::string> execArguments(const std::string& exec)
+{
+    std::vector<std::string> arguments;
+    std::string current;
+    bool quoted = false;
+    bool inArgument = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (c == '"') {
+            quoted = !quoted;
+            inArgument = true;
+        } else if (quoted && c == '\\' && i + 1 < exec.size()) {
+            current += exec[++i];
+        } else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
+            current += exec[++i];
+            inArgument = true;
+        } else if (!quoted && c == ' ') {
+            if (inArgument)
+                arguments.push_back(current);
+            current.clear();
+            inArgument = false;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+        arguments.push_back(current);
+    return arguments;
+}
+
+Launch readLaunch(const std::filesystem::path& entry)
+{
+    Launch launch;
+    std::istringstream lines(testsupport::readFile(entry));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Exec="))
+            launch.exec = execArguments(unescapeValue(line.substr(5)));
+        else if (line.starts_with("Path="))
+            launch.path = unescapeValue(line.substr(5));
+    }
+    return launch;
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part)
@@ -52,6 +118,30 @@ TEST_F(AppTest, LaunchOnStartupWritesAndRemovesTheAutostartEntryAndTheSetting)
             return !data.empty() && json::parse(data).value("/setting/startup"_json_pointer, !on) == on;
         })) << dataFile();
     }
+    stopCleanly();
+}
+
+// After the next login the desktop starts the program as its entry says; that copy must open
+// the history of the one that wrote the entry. Installed at a path longer than the other
+// system's 260 bytes, the entry must still name the whole path.
+TEST_F(AppTest, ProgramStartedAsTheAutostartEntrySaysFindsTheSameHistory)
+{
+    const std::filesystem::path installed = testsupport::installAtLongPath(dir, builtProgram());
+    start({.command = {installed.string()}});
+    ASSERT_TRUE(copyAndWaitForSave("copied before the login"));
+    ASSERT_TRUE(notificationArea.clickEntry("Launch on startup"));
+    const std::filesystem::path entry = dir / "xdg-config/autostart/Morrowpad.desktop";
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(entry); }));
+    stopCleanly();
+
+    const Launch launch = readLaunch(entry);
+    ASSERT_EQ(launch.path, std::filesystem::canonical(dir.path()).string()) << testsupport::readFile(entry);
+    ASSERT_EQ(launch.exec, std::vector<std::string>{installed.string()}) << testsupport::readFile(entry);
+    start({.command = launch.exec, .workingDir = launch.path});
+    ASSERT_TRUE(copyAndWaitForSave("copied after the login"));
+    const json history = json::parse(dataFile())["history"];
+    EXPECT_EQ(history["1"]["text"], "copied before the login");
+    EXPECT_EQ(history["2"]["text"], "copied after the login");
     stopCleanly();
 }
 

@@ -26,12 +26,12 @@ struct Crash {
     std::string output;
 };
 
-Crash crashIn(const testsupport::TempDir& dir, const char* kind)
+Crash crashIn(const testsupport::TempDir& dir, const char* kind, const fs::path& probePath = CORE_PROBE)
 {
     testsupport::ChildOptions options;
     options.captureOutput = true;
     options.workingDir = dir.path().string();
-    testsupport::ChildProcess probe({CORE_PROBE, "crash", kind}, options);
+    testsupport::ChildProcess probe({probePath.string(), "crash", kind}, options);
     Crash crash;
     crash.status = probe.wait(30s).value_or(-1);
     crash.output = probe.output();
@@ -80,6 +80,17 @@ TEST(CrashMgr, FatalSignalWritesTheReportAndEndsTheProcess)
         ASSERT_EQ(stat((dir / "core_probe.dmp").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
     }
+}
+
+// The report is named after the executable however long its path is.
+TEST(CrashMgr, ProgramAtALongPathStillNamesItsReport)
+{
+    testsupport::TempDir dir;
+    const Crash crash = crashIn(dir, "segv", testsupport::installAtLongPath(dir, CORE_PROBE));
+    EXPECT_TRUE(WIFSIGNALED(crash.status));
+    EXPECT_NE(crash.output.find(crashLine), std::string::npos) << crash.output;
+    EXPECT_EQ(dir.read("core_probe.dmp").rfind("crash report\n", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir / ".dmp"));
 }
 
 TEST(CrashMgr, LaterCrashOverwritesTheEarlierDump)

@@ -57,6 +57,18 @@ TEST(PathUtils, StemIsTheFileNameWithoutItsLastExtension)
     }
 }
 
+// The other system's 260-byte buffer would cut this path: the stem would be lost.
+TEST(PathUtils, LongInstallPathIsNotCut)
+{
+    testsupport::TempDir dir;
+    const fs::path probe = testsupport::installAtLongPath(dir, CORE_PROBE);
+    ASSERT_GT(probe.string().size(), 260u);
+    const std::string output = probePaths({probe.string(), "paths"});
+    EXPECT_NE(output.find("stem=core_probe\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("dir=" + probe.parent_path().string() + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("exe=" + probe.string() + "\n"), std::string::npos) << output;
+}
+
 TEST(PathUtils, InProcessAnswersWithoutArguments)
 {
     EXPECT_EQ(getExeStem(), fs::canonical("/proc/self/exe").stem().string());

@@ -2,8 +2,8 @@
 // The registry, reduced to the current user's Run key
 // (HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run). Each value there is an XDG
 // autostart entry $XDG_CONFIG_HOME/autostart/<value name>.desktop whose Exec line starts the
-// value's command (one program path, quoted by the Desktop Entry rules) in the program's own
-// directory. Any other key does not exist (ERROR_FILE_NOT_FOUND); only REG_SZ values are written.
+// value's command (one program path, quoted by the Desktop Entry rules) in the working directory
+// of the process that wrote the value. Any other key does not exist (ERROR_FILE_NOT_FOUND); only REG_SZ values are written.
 #include "win32/types.h"
 
 using LSTATUS = LONG;

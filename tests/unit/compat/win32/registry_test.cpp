@@ -37,9 +37,17 @@ protected:
     HKEY key = nullptr;
 };
 
-TEST_F(RunKey, SetWritesAValidEntryThatStartsTheProgramInItsDirectory)
+// The program keeps its files where it runs, which need not be beside the executable.
+TEST_F(RunKey, SetWritesAValidEntryThatStartsTheProgramInTheWritersWorkingDirectory)
 {
-    ASSERT_EQ(set("Morrowpad", "/opt/morrow pad/bin/morrowpad"), ERROR_SUCCESS);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::filesystem::path workingDir = config / "work dir";
+    std::filesystem::create_directories(workingDir);
+    std::filesystem::current_path(workingDir);
+    const LSTATUS status = set("Morrowpad", "/opt/morrow pad/bin/morrowpad");
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(status, ERROR_SUCCESS);
+
     std::string output;
     EXPECT_EQ(testsupport::runCommand({"desktop-file-validate", entry("Morrowpad").string()}, &output), 0) << output;
     EXPECT_EQ(output, "");
@@ -48,7 +56,7 @@ TEST_F(RunKey, SetWritesAValidEntryThatStartsTheProgramInItsDirectory)
     EXPECT_THAT(content, ::testing::HasSubstr("\nType=Application\n"));
     EXPECT_THAT(content, ::testing::HasSubstr("\nName=Morrowpad\n"));
     EXPECT_THAT(content, ::testing::HasSubstr("\nExec=\"/opt/morrow pad/bin/morrowpad\"\n"));
-    EXPECT_THAT(content, ::testing::HasSubstr("\nPath=/opt/morrow pad/bin\n"));
+    EXPECT_THAT(content, ::testing::HasSubstr("\nPath=" + workingDir.string() + "\n"));
 }
 
 // Characters that mean something to the Exec line still reach the program as one path.

@@ -3,7 +3,7 @@
 //                                                     killed) or "another"
 //   core_probe crash <segv|abort|fpe|trap|bus>        installs the crash filter, logs "ready"
 //                                                     (to a log file too) and crashes
-//   core_probe paths                                  prints the stem and the directory
+//   core_probe paths                                  prints the stem, the directory and the path
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -69,7 +69,8 @@ int main(int argc, char** argv)
     if (command == "crash" && argc == 3)
         return crash(argv[2]);
     if (command == "paths") {
-        std::printf("stem=%s\ndir=%s\n", getExeStem().c_str(), getExeDir().c_str());
+        std::printf("stem=%s\ndir=%s\nexe=%s\n", getExeStem().c_str(), getExeDir().c_str(),
+                    getModuleFilePath().c_str());
         return 0;
     }
     return 2;
