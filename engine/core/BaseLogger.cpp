@@ -1,6 +1,7 @@
 #include "BaseLogger.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +12,10 @@
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "DebugMgr.h"
 
@@ -37,6 +42,55 @@ std::string logFilePath()
     return (directory / ("./logs/mpd_" + startTimeText() + ".log")).string();
 }
 
+[[noreturn]] void refuse(const std::string& what, const std::string& path, int error)
+{
+    if (error != 0)
+        spdlog::throw_spdlog_ex(what + " " + path, error);
+    spdlog::throw_spdlog_ex(what + " " + path);
+}
+
+// The log may hold the user's location and request bodies: the directory is the user's alone.
+void prepareLogDirectory(const std::string& file)
+{
+    const std::string directory = std::filesystem::path(file).parent_path().string();
+    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+        refuse("Failed creating log directory", directory, errno);
+    struct stat info {};
+    if (lstat(directory.c_str(), &info) != 0)
+        refuse("Failed checking log directory", directory, errno);
+    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+        refuse("Log directory is not a directory of this user:", directory, 0);
+    if ((info.st_mode & 077) != 0 && chmod(directory.c_str(), 0700) != 0)
+        refuse("Failed restricting log directory", directory, errno);
+}
+
+// The names are predictable: a link planted under one is refused, never followed. The library
+// opens the file again by name, but only this user can change the directory in between.
+void prepareLogFile(const std::string& file)
+{
+    prepareLogDirectory(file);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        refuse("Failed opening log file", file, errno);
+    const int error = fchmod(fd, 0600) == 0 ? 0 : errno;
+    close(fd);
+    if (error != 0)
+        refuse("Failed restricting log file", file, error);
+}
+
+void checkOpenedLogFile(const std::string& file, std::FILE* stream)
+{
+    struct stat info {};
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
+        refuse("Log file is not a file of this user:", file, 0);
+}
+
+spdlog::sink_ptr consoleSink()
+{
+    static const spdlog::sink_ptr console = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
+    return console;
+}
+
 } // namespace
 
 LogSinks make_log_sinks()
@@ -44,9 +98,12 @@ LogSinks make_log_sinks()
     static std::optional<LogSinks> sinks;
     if (!sinks) {
         const std::string path = logFilePath();
-        auto console = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
-        auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, logFileMaxBytes, logFilesKept, false);
-        sinks = LogSinks{console, file, path};
+        spdlog::file_event_handlers handlers;
+        handlers.before_open = [](const spdlog::filename_t& file) { prepareLogFile(file); };
+        handlers.after_open = [](const spdlog::filename_t& file, std::FILE* stream) { checkOpenedLogFile(file, stream); };
+        auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, logFileMaxBytes, logFilesKept, false,
+                                                                           handlers);
+        sinks = LogSinks{consoleSink(), file, path};
     }
     return *sinks;
 }
@@ -72,8 +129,10 @@ void BaseLogger::initWith(std::optional<bool> withFile)
         build(sinks, withFile ? *withFile : DebugMgr::instance()->is_debug_switch_on());
     } catch (const spdlog::spdlog_ex& failure) {
         fmt::print("[{}] Init failed: {}.\n", loggerName, failure.what());
-        // Nothing else may ever reach the output after this line: do not leave it buffered.
+        // The console comes after this line: it must not stay behind in the buffer.
         std::fflush(stdout);
+        // Without its file the logger still reports on the console.
+        build(LogSinks{consoleSink(), nullptr, {}}, false);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // An spdlog logger over the process's shared console and rotating file sinks. The file sink
-// is attached only when the debug switch is on as the logger is made. A logger whose set-up
-// failed drops every message.
+// is attached only when the debug switch is on as the logger is made. A logger whose file
+// cannot be made reports on the console alone.
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,14 +16,16 @@ struct LogSinks {
 };
 
 // The shared sinks, made on the first call ("logs/mpd_<local start time>.log" under the
-// current directory). Throws spdlog::spdlog_ex when they cannot be made; the next call retries.
+// current directory; the directory 0700, the files 0600, never through a link). Throws
+// spdlog::spdlog_ex when the file cannot be made; the next call retries.
 LogSinks make_log_sinks();
 
 class BaseLogger {
 public:
     BaseLogger(std::string name, std::string level);
 
-    // Builds the logger; reports a failure on standard output and leaves the logger null.
+    // Builds the logger; a file that cannot be made is reported on standard output and the
+    // logger writes to the console only.
     void init();
     // The same with the file decision given instead of read from the debug switch.
     void init(bool withFile);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "core/BaseLogger.h"
 #include "core/ScriptLogger.h"
@@ -35,6 +37,81 @@ std::string timeText(std::time_t when)
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
     return text;
+}
+
+unsigned modeOf(const fs::path& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+struct ProbeLog {
+    std::string output;
+    fs::path file;
+};
+
+// A process of its own makes the shared sinks in dir, as the program does at its first line.
+ProbeLog logIn(const testsupport::TempDir& dir)
+{
+    testsupport::ChildOptions options;
+    options.workingDir = dir.path().string();
+    ProbeLog log;
+    EXPECT_EQ(testsupport::runCommand({CORE_PROBE, "log"}, &log.output, options), 0) << log.output;
+    const std::size_t at = log.output.find("file=");
+    if (at != std::string::npos)
+        log.file = log.output.substr(at + 5, log.output.find('\n', at) - at - 5);
+    return log;
+}
+
+// Names the probe may give its file: one for each second of the next half minute.
+std::vector<std::string> comingLogNames()
+{
+    std::vector<std::string> names;
+    const std::time_t now = std::time(nullptr);
+    for (int second = -1; second < 30; ++second)
+        names.push_back("mpd_" + timeText(now + second) + ".log");
+    return names;
+}
+
+// The log may hold the user's location and requests: only the user may read it.
+TEST(Logging, DirectoryIsPrivateAndFilesAreTheUsersAlone)
+{
+    for (const bool looserBefore : {false, true}) {
+        SCOPED_TRACE(looserBefore);
+        testsupport::TempDir dir;
+        if (looserBefore) {
+            fs::create_directory(dir / "logs");
+            chmod((dir / "logs").c_str(), 0755);
+        }
+        const ProbeLog log = logIn(dir);
+        ASSERT_FALSE(log.file.empty()) << log.output;
+        EXPECT_EQ(modeOf(dir / "logs"), 0700u);
+        EXPECT_EQ(modeOf(log.file), 0600u);
+        EXPECT_NE(testsupport::readFile(log.file).find("probe line"), std::string::npos);
+    }
+}
+
+// The names are predictable: a link planted under one is never followed, and the logger then
+// reports on the console alone.
+TEST(Logging, LinkUnderTheFileOrDirectoryNameIsRefusedAndTheConsoleStillReports)
+{
+    for (const bool linkedDirectory : {false, true}) {
+        SCOPED_TRACE(linkedDirectory);
+        testsupport::TempDir dir;
+        dir.write("elsewhere/victim", "untouched");
+        if (linkedDirectory) {
+            fs::create_directory_symlink(dir / "elsewhere", dir / "logs");
+        } else {
+            fs::create_directory(dir / "logs");
+            for (const std::string& name : comingLogNames())
+                fs::create_symlink(dir / "elsewhere/victim", dir / "logs" / name);
+        }
+        const ProbeLog log = logIn(dir);
+        EXPECT_NE(log.output.find("[probe] Init failed: "), std::string::npos) << log.output;
+        EXPECT_NE(log.output.find("[probe] [info] probe line"), std::string::npos) << log.output;
+        EXPECT_EQ(testsupport::readFile(dir / "elsewhere/victim"), "untouched");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "elsewhere"), {}), 1);
+    }
 }
 
 TEST(Logging, FileIsNamedAfterTheStartTimeUnderLogsInTheWorkingDirectory)
@@ -124,8 +201,10 @@ TEST(Logging, RotationKeepsThreeOlderFilesBesideTheCurrentOne)
         logger.debug("[Test] {} {}", i, filler);
     const std::vector<fs::path> expected = {stem + ".1.log", stem + ".2.log", stem + ".3.log", current};
     EXPECT_EQ(logFiles(), expected);
-    for (const fs::path& file : logFiles())
+    for (const fs::path& file : logFiles()) {
         EXPECT_LE(fs::file_size("logs" / file), 51200u) << file;
+        EXPECT_EQ(modeOf("logs" / file), 0600u) << file;
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 //   core_probe crash <segv|abort|fpe|trap|bus>        installs the crash filter, logs "ready"
 //                                                     (to a log file too) and crashes
 //   core_probe paths                                  prints the stem, the directory and the path
+//   core_probe log                                    logs "probe line" with the file sink and
+//                                                     prints the file's path
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +60,15 @@ int crash(const char* kind)
     return 3;
 }
 
+int log()
+{
+    BaseLogger logger("probe", "debug");
+    logger.init(true);
+    logger.info("probe line");
+    std::printf("file=%s\n", logger.file_path().c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,6 +79,8 @@ int main(int argc, char** argv)
         return guard(argv[2]);
     if (command == "crash" && argc == 3)
         return crash(argv[2]);
+    if (command == "log")
+        return log();
     if (command == "paths") {
         std::printf("stem=%s\ndir=%s\nexe=%s\n", getExeStem().c_str(), getExeDir().c_str(),
                     getModuleFilePath().c_str());
