@@ -8,7 +8,6 @@
 #include <fmt/ostream.h>
 
 #include "EngineLogger.h"
-#include "PathUtils.h"
 
 namespace {
 
@@ -41,7 +40,9 @@ constexpr const char* enginePubStatus = "alpha";
 
 bool ConfigMgr::before_init()
 {
-    EngineLogger::instance()->info("Working dir: {}", getExeDir());
+    // data/, logs/ and config/ are all relative to it.
+    std::error_code cwdError;
+    EngineLogger::instance()->info("Working dir: {}", std::filesystem::current_path(cwdError).string());
     // A file that cannot even be tested for counts as missing.
     std::error_code error;
     if (!std::filesystem::exists(configPath, error))
@@ -94,6 +95,12 @@ std::int32_t ConfigMgr::getInt(const char* table, const char* key, std::int32_t 
     return fallback;
 }
 
+std::int32_t ConfigMgr::getPositiveInt(const char* table, const char* key, std::int32_t fallback) const
+{
+    const std::int32_t value = getInt(table, key, fallback);
+    return value > 0 ? value : fallback;
+}
+
 std::string ConfigMgr::getString(const char* table, const char* key, const char* fallback) const
 {
     const toml::node* node = find(table, key);
@@ -104,12 +111,12 @@ std::string ConfigMgr::getString(const char* table, const char* key, const char*
 
 std::int32_t ConfigMgr::get_app_width() const
 {
-    return getInt("app", "width", defaults::appWidth);
+    return getPositiveInt("app", "width", defaults::appWidth);
 }
 
 std::int32_t ConfigMgr::get_app_height() const
 {
-    return getInt("app", "height", defaults::appHeight);
+    return getPositiveInt("app", "height", defaults::appHeight);
 }
 
 std::string ConfigMgr::get_app_title() const

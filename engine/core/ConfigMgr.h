@@ -41,6 +41,8 @@ private:
     const toml::node* find(const char* table, const char* key) const;
     bool getBool(const char* table, const char* key, bool fallback) const;
     std::int32_t getInt(const char* table, const char* key, std::int32_t fallback) const;
+    // A window size of 0 or less is no size: it counts like a value of the wrong type.
+    std::int32_t getPositiveInt(const char* table, const char* key, std::int32_t fallback) const;
     std::string getString(const char* table, const char* key, const char* fallback) const;
 
     toml::table root;

@@ -52,8 +52,9 @@ TEST(ConfigMgr, WithoutAFileEveryValueIsItsDefault)
     const auto config = loadConfig(nullptr, &log);
     EXPECT_EQ(allValues(*config), defaults);
     EXPECT_EQ(allValues(ConfigMgr()), defaults);
-    const std::string exeDir = std::filesystem::canonical("/proc/self/exe").parent_path().string();
-    EXPECT_NE(log.find("[info] Working dir: " + exeDir + "\r\n"), std::string::npos) << log;
+    // The directory the program keeps data/, logs/ and config/ in, not the executable's.
+    const std::string workingDir = std::filesystem::current_path().string();
+    EXPECT_NE(log.find("[info] Working dir: " + workingDir + "\r\n"), std::string::npos) << log;
 }
 
 TEST(ConfigMgr, EveryKeyIsRead)
@@ -86,6 +87,7 @@ TEST(ConfigMgr, ValuesOfOtherTypesFollowTheGetterKindRules)
     const Getter vsync = [](const ConfigMgr& c) { return fmt::format("{}", c.get_app_vsync()); };
     const Getter transparent = [](const ConfigMgr& c) { return fmt::format("{}", c.get_app_init_transparent()); };
     const Getter width = [](const ConfigMgr& c) { return fmt::format("{}", c.get_app_width()); };
+    const Getter height = [](const ConfigMgr& c) { return fmt::format("{}", c.get_app_height()); };
     const Getter fps = [](const ConfigMgr& c) { return fmt::format("{}", c.get_app_fps()); };
     const Getter title = [](const ConfigMgr& c) { return c.get_app_title(); };
     struct Case {
@@ -104,12 +106,17 @@ TEST(ConfigMgr, ValuesOfOtherTypesFollowTheGetterKindRules)
         {"[app]\nwidth = 640.0", width, "640"},
         {"[app]\nwidth = 640.5", width, "400"},
         {"[app]\nwidth = 4294967296", width, "400"},
-        {"[app]\nwidth = -2147483648", width, "-2147483648"},
+        // A window of no size cannot be made: not positive counts like the wrong type.
+        {"[app]\nwidth = -2147483648", width, "400"},
+        {"[app]\nwidth = 0", width, "400"},
+        {"[app]\nheight = -5", height, "250"},
+        {"[app]\nheight = 0.0", height, "250"},
+        {"[app]\nheight = 1", height, "1"},
         {"[app]\nwidth = 2147483648.0", width, "400"},
         {"[app]\nwidth = nan", width, "400"},
         {"[app]\nwidth = inf", width, "400"},
         {"[app]\nwidth = true", width, "1"},
-        {"[app]\nwidth = false", width, "0"},
+        {"[app]\nwidth = false", width, "400"},
         {"[app]\nwidth = \"640\"", width, "400"},
         {"[app]\nwidth = [640]", width, "400"},
         {"[app]\nfps = -1", fps, "-1"},
