@@ -11,13 +11,13 @@
 #include "core/EngineLogger.h"
 #include "core/PathUtils.h"
 #include "core/RuntimeMgr.h"
+#include "core/ScriptConfiguration.h"
 #include "core/StringUtils.h"
 #include "platform/CustomToastHandler.h"
 #include "platform/LanguageCode.h"
 #include "platform/OsInputHooks.h"
 #include "platform/OsMgr.h"
 #include "platform/OsWindow.h"
-#include "scripting/LuaScriptMgr.h"
 
 namespace {
 
@@ -299,12 +299,8 @@ void OsPlatform_win32::showToast(const nlohmann::json& options)
     if (!WinToast::isCompatible())
         EngineLogger::instance()->error("[OsPlatform] [Toast] Error, your system in not supported!");
 
-    std::wstring name = L"App";
-    const nlohmann::json configuration = LuaScriptMgr::instance()->get_script_config();
-    const std::string appName = configuration.value("app_name", std::string());
-    if (!appName.empty())
-        name = toWide(appName);
-    WinToast::instance()->setAppName(name);
+    const std::string appName = scriptConfigString(currentScriptConfiguration(), "app_name", "");
+    WinToast::instance()->setAppName(toWide(appName.empty() ? "App" : appName));
     WinToast::instance()->setAppUserModelId(toWide("zorn." + RuntimeMgr::instance()->getExeStem()));
     if (!WinToast::instance()->initialize())
         EngineLogger::instance()->error("[OsPlatform] [Toast] Error, your system in not compatible!");

@@ -8,6 +8,7 @@
 
 #include "core/BaseApp.h"
 #include "core/EngineLogger.h"
+#include "core/ScriptConfiguration.h"
 #include "platform/OsMgr.h"
 #include "platform/OsPlatform_win32.h"
 #include "platform/OsWindow.h"
@@ -24,15 +25,6 @@ HICON loadTrayIcon()
     return LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTrayIconResource));
 }
 
-// A text of the configuration, or the fallback when the key is absent; a value of another type
-// is the JSON library's type error.
-std::string configText(const nlohmann::json& configuration, const char* key, const std::string& fallback)
-{
-    if (!configuration.is_object() || !configuration.contains(key))
-        return fallback;
-    return configuration.at(key).get<std::string>();
-}
-
 // The version text of version information; a "latest" that is no string counts as absent, so a
 // bad answer from the script can never throw out of a menu click.
 std::optional<std::string> latestText(const nlohmann::json& info)
@@ -45,20 +37,15 @@ std::optional<std::string> latestText(const nlohmann::json& info)
 // Page addresses fall back to the home page when missing or empty.
 std::string pageAddress(const char* key)
 {
-    const nlohmann::json configuration = LuaScriptMgr::instance()->get_script_config();
-    if (configuration.is_object() && configuration.contains(key)) {
-        const nlohmann::json& value = configuration.at(key);
-        if (value.is_string() && !value.get<std::string>().empty())
-            return value.get<std::string>();
-    }
-    return kHomePage;
+    const std::string address = scriptConfigString(currentScriptConfiguration(), key, "");
+    return address.empty() ? kHomePage : address;
 }
 
 std::string currentVersionText(const nlohmann::json& configuration)
 {
-    std::string text = configText(configuration, "tray_cur_ver", "Current ver:");
-    const std::string version = configText(configuration, "version", "");
-    const std::string state = configText(configuration, "pub_state", "");
+    std::string text = scriptConfigString(configuration, "tray_cur_ver", "Current ver:");
+    const std::string version = scriptConfigString(configuration, "version", "");
+    const std::string state = scriptConfigString(configuration, "pub_state", "");
     if (!version.empty())
         text += version;
     if (!state.empty())
@@ -70,7 +57,7 @@ std::string currentVersionText(const nlohmann::json& configuration)
 
 bool TrayMgr::init()
 {
-    const nlohmann::json configuration = LuaScriptMgr::instance()->get_script_config();
+    const nlohmann::json configuration = currentScriptConfiguration();
     tray.reset();
     try {
         tray = std::make_unique<Tray::Tray>("Morrowpad", loadTrayIcon());
@@ -79,21 +66,19 @@ bool TrayMgr::init()
         EngineLogger::instance()->warn("[TrayMgr] The tray is not available: {}", error.what());
         return true;
     }
-    bool startup = false;
-    if (configuration.is_object() && configuration.contains("startup"))
-        startup = configuration.at("startup").get<bool>();
+    const bool startup = scriptConfigBool(configuration, "startup", false);
 
-    tray->addEntry(Tray::Button(configText(configuration, "tray_show", "Show App"), [this] { showPrimaryWindow(); }));
-    startupToggle = tray->addEntry(Tray::Toggle(configText(configuration, "tray_startup", "Launch on startup"),
+    tray->addEntry(Tray::Button(scriptConfigString(configuration, "tray_show", "Show App"), [this] { showPrimaryWindow(); }));
+    startupToggle = tray->addEntry(Tray::Toggle(scriptConfigString(configuration, "tray_startup", "Launch on startup"),
                                                 startup, [this](bool state) { onStartupToggled(state); }));
     tray->addEntry(Tray::Separator());
-    tray->addEntry(Tray::Button(configText(configuration, "home_name", "Morrowpad"), [this] { openHomePage(); }));
+    tray->addEntry(Tray::Button(scriptConfigString(configuration, "home_name", "Morrowpad"), [this] { openHomePage(); }));
     tray->addEntry(Tray::Separator());
-    curVerLabel = tray->addEntry(Tray::Label(configText(configuration, "tray_cur_ver", "Current ver: Beta")));
+    curVerLabel = tray->addEntry(Tray::Label(scriptConfigString(configuration, "tray_cur_ver", "Current ver: Beta")));
     checkUpdateButton = tray->addEntry(Tray::Button(
-        configText(configuration, "tray_check_update", "Checking for updates..."), [this] { openUpgradePage(); }));
+        scriptConfigString(configuration, "tray_check_update", "Checking for updates..."), [this] { openUpgradePage(); }));
     tray->addEntry(Tray::Separator());
-    tray->addEntry(Tray::Button(configText(configuration, "tray_exit", "Exit"), [this] { requestExit(); }));
+    tray->addEntry(Tray::Button(scriptConfigString(configuration, "tray_exit", "Exit"), [this] { requestExit(); }));
 
     curVerLabel->setText(currentVersionText(configuration));
     // A feed that answered while the scripts started, before this menu existed, shows at once.
@@ -154,7 +139,7 @@ void TrayMgr::tryUpdateVersionInfo(const nlohmann::json& info)
 {
     versionInfo = info;
     EngineLogger::instance()->info("tryUpdateVersionInfo");
-    const std::string prefix = configText(LuaScriptMgr::instance()->get_script_config(), "tray_latest_ver", "Latest ver:");
+    const std::string prefix = scriptConfigString(currentScriptConfiguration(), "tray_latest_ver", "Latest ver:");
     if (!checkUpdateButton)
         return;
 

@@ -1,9 +1,11 @@
 // Start-up and the end of a run as the user meets them: the demo list and the data file of a
-// first run, a second start, an unreadable data file, and a Chinese system.
+// first run, a second start, an unreadable data file, a Chinese system, and an application
+// script whose configuration is of the wrong shape.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "AppTest.h"
+#include "NotificationServer.h"
 #include "Xclip.h"
 
 namespace e2e {
@@ -85,6 +87,61 @@ TEST_F(AppTest, SimplifiedChineseSystemGetsChineseTextsAndDemoEntries)
     typeKeys({"Return"});
     EXPECT_EQ(nthPaste(1), "✨欢迎使用Morrowpad剪贴板助手~");
     stopCleanly();
+}
+
+// Whatever the application script's configuration holds, the program starts: each value of the
+// wrong type is logged once and its default used, and no configuration at all means every
+// default (the notifications then name the application "App").
+TEST_F(AppTest, ScriptConfigurationOfWrongTypesOrNoneTakesTheDefaults)
+{
+    struct Case {
+        const char* name;
+        const char* configuration;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"wrong types",
+         "{ guard_id = 9, startup = 'yes', tray_show = 5, tray_startup = { 'x' }, home_name = true, "
+         "tray_cur_ver = 1, version = 2, pub_state = false, tray_check_update = 3, tray_exit = 4, app_name = 8 }",
+         {"[Guard] guard_id is not a string but number", "[ScriptConfig] startup is not a boolean but string",
+          "[ScriptConfig] tray_show is not a string but number", "[ScriptConfig] tray_startup is not a string but array",
+          "[ScriptConfig] home_name is not a string but boolean", "[ScriptConfig] tray_cur_ver is not a string but number",
+          "[ScriptConfig] version is not a string but number", "[ScriptConfig] pub_state is not a string but boolean",
+          "[ScriptConfig] tray_check_update is not a string but number",
+          "[ScriptConfig] tray_exit is not a string but number", "[ScriptConfig] app_name is not a string but number"}},
+        {"none", "nil", {}},
+    };
+    NotificationServer notifications;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("config/config.toml", "[script]\nentry = \"wrapped.lua\"\n");
+        // The application itself, with another configuration; the probe notification shows the
+        // name the notifications carry.
+        dir.write("wrapped.lua", std::string("local app = require('init')\n"
+                                             "local load, init = app.load_config, app.init\n"
+                                             "app.load_config = function() load() return ") +
+                                     c.configuration + " end\n"
+                                     "app.init = function() init() zos.platform.show_sys_toast({ title = 'probe " +
+                                     c.name + "' }) return true end\n"
+                                     "return app\n");
+        start();
+        const std::vector<std::string> labels = {"Show App", "Launch on startup", "Morrowpad", "Current ver:",
+                                                 "Checking for updates...", "Exit"};
+        for (const std::string& label : labels) {
+            const auto entry = notificationArea.entry(label);
+            ASSERT_TRUE(entry) << label << "\n" << app->output();
+            EXPECT_EQ(entry->label, label);
+        }
+        EXPECT_EQ(notificationArea.entry("Launch on startup")->toggleState, 0);
+        const std::string shown = notifications.waitFor(std::string("probe ") + c.name);
+        EXPECT_NE(shown.find("\"App\""), std::string::npos) << shown;
+        for (const std::string& line : c.logged)
+            EXPECT_NE(app->output().find("[error] " + line), std::string::npos) << line << "\n" << app->output();
+        if (c.logged.empty()) {
+            EXPECT_EQ(app->output().find("[ScriptConfig]"), std::string::npos) << app->output();
+        }
+        stopCleanly({"[ScriptConfig]", "[Guard] guard_id is not a string"});
+    }
 }
 
 } // namespace
