@@ -72,11 +72,12 @@ function ClipItemUI.prototype:onItemClicked()
     self:doPasteItemContent()
 end
 
--- The entry's text may be a password: only its position and length go to the log.
+-- The entry's text may be a password: only its position and the record's length go to the log
+-- (the shown text is trimmed and escaped, so its length is not the record's).
 function ClipItemUI.prototype:onDoubleClicked()
-    local shown = HtmlHelpers.unescapeHtml(self.clipItemText.inner_rml)
+    local text = self.uiData:get("text") or ""
     local position = array.indexOf(self.parentUi.clipList.allItemUis, self)
-    print("[DbClick] entry " .. position .. ", " .. #shown .. " bytes")
+    print("[DbClick] entry " .. position .. ", " .. #text .. " bytes")
 end
 
 -- The panel ---------------------------------------------------------------------------------------

@@ -87,11 +87,12 @@ TEST_F(AppTest, PinnedListStaysThroughPasteAndEscapeAndShowsANewCopyAtOnce)
     stopCleanly();
 }
 
-// A double click is logged with the entry's place and size, never its text (it may be a password).
+// A double click is logged with the entry's place and its record's size (the list shows the text
+// trimmed), never its text (it may be a password).
 TEST_F(AppTest, DoubleClickLogsTheEntryButNotItsText)
 {
     start();
-    const std::string secret = "hunter2-secret";
+    const std::string secret = "  hunter2-secret <&>  ";
     ASSERT_TRUE(copyAndWaitForSave(secret));
     ASSERT_TRUE(showListAt(300, 200));
     const Box box = windowBox(window);
@@ -102,7 +103,7 @@ TEST_F(AppTest, DoubleClickLogsTheEntryButNotItsText)
     testsupport::runCommand({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
     EXPECT_TRUE(app->waitForOutput("[DbClick] entry 0, " + std::to_string(secret.size()) + " bytes")) << app->output();
     const std::string log = app->output();
-    EXPECT_EQ(log.find(secret), std::string::npos) << log;
+    EXPECT_EQ(log.find("hunter2"), std::string::npos) << log;
     stopCleanly();
 }
 
