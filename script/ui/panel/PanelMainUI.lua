@@ -13,9 +13,14 @@ local UIBase = require("ui.UIBase").UIBase
 local EmbedUiBase = require("ui.EmbedUiBase").EmbedUiBase
 local ListItemHelper = require("ui.utils.ListItemHelper").ListItemHelper
 local HtmlHelpers = require("ui.utils.HtmlHelpers")
+local LanguageHelpers = require("com.utils.LanguageHelpers")
 
 local Map, array, str = lualib.Map, lualib.array, lualib.string
-local MainUIConst, AppUrlConst = const.MainUIConst, const.AppUrlConst
+local MainUIConst, AppUrlConst, AppConst = const.MainUIConst, const.AppUrlConst, const.AppConst
+local tr, fmt = LanguageHelpers.tr, LanguageHelpers.fmt
+
+-- The global hotkey as the user knows it.
+local HOTKEY_NAME = "Super+`"
 
 local LIST_KEYS = { glfw.GLFW_KEY_ESCAPE, glfw.GLFW_KEY_ENTER, glfw.GLFW_KEY_UP, glfw.GLFW_KEY_DOWN }
 
@@ -169,6 +174,22 @@ function PanelMainUI.prototype:registerHotkey()
     print("hotkey = " .. tostring(self.hotkey))
     self.hotkeyCbid = zos.hotkey.register_hotkey(self.hotkey, self, self.onClipWindowHotkeyClicked)
     print("result=" .. self.hotkeyCbid)
+    if self.hotkeyCbid == "" then
+        self:reportRefusedHotkey()
+    end
+end
+
+-- Another program holds the key: without a word the list could never be opened and the program
+-- would seem to do nothing.
+function PanelMainUI.prototype:reportRefusedHotkey()
+    Log.Message(Log.logtype.warning, "[Hotkey] " .. HOTKEY_NAME
+        .. " is held by another program: the list opens only from the tray")
+    zos.platform.show_sys_toast({
+        title = AppConst.AppFullName,
+        content = fmt(tr("快捷键 {0} 已被其他程序占用，请从托盘图标打开列表。", 130), HOTKEY_NAME),
+        expiration = 15000,
+        duration = 2, -- long
+    })
 end
 
 function PanelMainUI.prototype:onUnload()

@@ -1,12 +1,16 @@
 // Start-up and the end of a run as the user meets them: the demo list and the data file of a
-// first run, a second start, an unreadable data file, a Chinese system, and an application
-// script whose configuration is of the wrong shape.
+// first run, a second start, an unreadable data file, a Chinese system, a hotkey that another
+// program holds, and an application script whose configuration is of the wrong shape.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "AppTest.h"
 #include "NotificationServer.h"
 #include "Xclip.h"
+
+// After gtest: Xlib's Bool macro would break its headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace e2e {
 namespace {
@@ -87,6 +91,32 @@ TEST_F(AppTest, SimplifiedChineseSystemGetsChineseTextsAndDemoEntries)
     typeKeys({"Return"});
     EXPECT_EQ(nthPaste(1), "✨欢迎使用Morrowpad剪贴板助手~");
     stopCleanly();
+}
+
+// Another program holds Super+`: the program says so, in its log and in a notification, and the
+// list still opens from the tray.
+TEST_F(AppTest, RefusedHotkeyIsReportedAndTheListOpensFromTheTray)
+{
+    NotificationServer notifications;
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XGrabKey(other, XKeysymToKeycode(other, XK_grave), Mod4Mask, DefaultRootWindow(other), True, GrabModeAsync,
+             GrabModeAsync);
+    XSync(other, False);
+
+    start();
+    EXPECT_NE(app->output().find("[script] [debug] result=\r\n"), std::string::npos) << app->output();
+    EXPECT_TRUE(app->waitForOutput("[script] [warning] [Hotkey] Super+` is held by another program")) << app->output();
+    const std::string shown = notifications.waitFor("The shortcut Super+` is taken by another program.");
+    EXPECT_NE(shown.find("Open the list from the tray icon."), std::string::npos) << app->output();
+    EXPECT_NE(shown.find("\"Fenn Timer\""), std::string::npos) << shown;
+
+    typeKeys({"Escape"});
+    ASSERT_TRUE(waitViewable(window, false));
+    ASSERT_TRUE(notificationArea.clickEntry("Show App"));
+    EXPECT_TRUE(waitViewable(window, true)) << "the tray still opens the list";
+    stopCleanly({"[GlobalHotkey"});
+    XCloseDisplay(other);
 }
 
 // Whatever the application script's configuration holds, the program starts: each value of the
