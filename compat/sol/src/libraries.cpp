@@ -27,16 +27,23 @@ void replace_pairs(lua_State* L)
     lua_setglobal(L, "pairs");
 }
 
-// Runs the library opener, keeps its first result in package.loaded[name] and, when asked, in
-// the global name.
+// Runs the library opener, keeps the library in package.loaded[name] and, when asked, in the
+// global name. An opener that registered its table itself may return something else (LuaJIT's
+// jit opener returns its version text): the registered table is the library then.
 void require_library(lua_State* L, const char* name, lua_CFunction opener, bool set_global)
 {
     lua_pushcfunction(L, opener);
     lua_pushstring(L, name);
     lua_call(L, 1, 1);
     luaL_findtable(L, LUA_REGISTRYINDEX, "_LOADED", 16);
-    lua_pushvalue(L, -2);
-    lua_setfield(L, -2, name);
+    lua_getfield(L, -1, name);
+    if (!lua_istable(L, -3) && lua_istable(L, -1)) {
+        lua_replace(L, -3);
+    } else {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -2);
+        lua_setfield(L, -2, name);
+    }
     lua_pop(L, 1);
     if (set_global) {
         lua_pushvalue(L, -1);

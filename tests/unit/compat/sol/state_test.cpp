@@ -24,6 +24,7 @@ TEST_F(StateTest, LibrariesAreOpenUnderTheirNames)
         {"type(coroutine.create)", "function"},
         {"type(ffi) == 'table' and package.loaded.ffi == ffi", "true"},
         {"type(jit.version)", "string"},
+        {"package.loaded.jit == jit and require('jit') == jit", "true"},
         {"utf8", "nil"},
         {"package.loaded.string == string", "true"},
     };
