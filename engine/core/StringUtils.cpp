@@ -36,3 +36,14 @@ std::vector<std::string> split(const std::string& text, const std::string& delim
     pieces.push_back(text.substr(start));
     return pieces;
 }
+
+std::string clipForLog(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return std::string(text);
+    std::size_t end = limit;
+    // Continuation bytes (10xxxxxx) belong to the character before them.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+}

@@ -12,6 +12,7 @@
 #include "core/ConfigMgr.h"
 #include "core/EmbedResMgr.h"
 #include "core/EngineLogger.h"
+#include "core/StringUtils.h"
 #include "services/NetworkRequestMgr_Lua.h"
 #include "services/ZDbBindModLua.h"
 #include "services/ZNetBindModLua.h"
@@ -169,7 +170,8 @@ void LuaScriptMgr::get_latest_info(nlohmann::json& out)
         EngineLogger::instance()->error("[LuaScriptMgr] latest info refused: {}", e.what());
         return;
     }
-    EngineLogger::instance()->info("[LuaScriptMgr] get latest info: {}", compactDump(out));
+    // The version came from the update feed.
+    EngineLogger::instance()->info("[LuaScriptMgr] get latest info: {}", clipForLog(compactDump(out)));
 }
 
 bool LuaScriptMgr::on_keyboard_hook(int key, int action)

@@ -3,6 +3,7 @@
 #include "UrlRedaction.h"
 #include "core/ConfigMgr.h"
 #include "core/EngineLogger.h"
+#include "core/StringUtils.h"
 
 namespace {
 
@@ -10,6 +11,23 @@ void applyLimits(cpr::Session& session, const TransferLimits& limits)
 {
     session.SetConnectTimeout(cpr::ConnectTimeout{limits.connect});
     session.SetTimeout(cpr::Timeout{limits.total});
+}
+
+// The transfer with the body taken as it arrives, so that an answer past the limit is refused
+// before it is held.
+cpr::Response performCapped(cpr::Session& session, bool post)
+{
+    std::string body;
+    session.SetWriteCallback(cpr::WriteCallback{[&body](std::string_view data, std::intptr_t) {
+        if (data.size() > HttpClientMgr::maxResponseBytes - body.size())
+            return false;
+        body.append(data);
+        return true;
+    }});
+    cpr::Response response = post ? session.Post() : session.Get();
+    if (!response.error)
+        response.text = std::move(body);
+    return response;
 }
 
 } // namespace
@@ -32,7 +50,7 @@ cpr::Response HttpClientMgr::performJsonPost(const std::string& url, const std::
     session.SetBody(cpr::Body{body});
     session.SetHeader(header);
     applyLimits(session, limits);
-    return session.Post();
+    return performCapped(session, true);
 }
 
 cpr::Response HttpClientMgr::performGet(const std::string& url, const TransferLimits& limits)
@@ -40,7 +58,7 @@ cpr::Response HttpClientMgr::performGet(const std::string& url, const TransferLi
     cpr::Session session;
     session.SetUrl(cpr::Url{url});
     applyLimits(session, limits);
-    return session.Get();
+    return performCapped(session, false);
 }
 
 void HttpClientMgr::post(const std::string& url, const nlohmann::json& body)
@@ -54,7 +72,7 @@ void HttpClientMgr::postAsync(const std::string& url, const nlohmann::json& body
         [url, text = dumpCompact(body), header = jsonHeader(), logger = EngineLogger::instance()] {
             const cpr::Response response = performJsonPost(url, text, header, workerLimits);
             logger->debug("Post Async Response: status_code: {}\n URL: {}", response.status_code,
-                          redactUrl(response.url.str()));
+                          clipForLog(redactUrl(response.url.str())));
         });
 }
 
@@ -67,13 +85,14 @@ void HttpClientMgr::getAsync(const std::string& /*ignored*/)
     session.SetAuth(cpr::Authentication{config->get_net_sample_get_user(), config->get_net_sample_get_password(),
                                         cpr::AuthMode::BASIC});
     applyLimits(session, mainThreadLimits);
-    const cpr::Response response = session.Get();
+    const cpr::Response response = performCapped(session, false);
 
     const auto contentType = response.header.find("content-type");
     EngineLogger* logger = EngineLogger::instance();
     logger->debug("status_code: {}", response.status_code);
-    logger->debug("header content-type: {}", contentType != response.header.end() ? contentType->second : "");
-    logger->debug("text: {}", response.text);
+    logger->debug("header content-type: {}",
+                  clipForLog(contentType != response.header.end() ? contentType->second : ""));
+    logger->debug("text: {}", clipForLog(response.text));
 }
 
 void HttpClientMgr::shutdown()

@@ -4,8 +4,10 @@
 // forms (JSON POST, plain GET) that script network requests send.
 //
 // Every transfer has a time limit: a server that never answers must not hold a worker, or the
-// frame loop for the calls that run on the main thread, for good.
+// frame loop for the calls that run on the main thread, for good. Every answer has a size
+// limit: a longer body fails the transfer (status 0) instead of filling the memory.
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include <cpr/cpr.h>
@@ -23,6 +25,8 @@ public:
     // Transfers on the main thread hold the frame loop, so they get the shorter limit.
     static constexpr TransferLimits mainThreadLimits{std::chrono::seconds(5), std::chrono::seconds(10)};
     static constexpr TransferLimits workerLimits{std::chrono::seconds(10), std::chrono::seconds(30)};
+    // The services answer with a few hundred bytes of JSON.
+    static constexpr std::size_t maxResponseBytes = 4 * 1024 * 1024;
 
     void post(const std::string& url, const nlohmann::json& body);
     void postAsync(const std::string& url, const nlohmann::json& body);

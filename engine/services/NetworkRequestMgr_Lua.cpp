@@ -10,6 +10,7 @@
 #include "bindings/zos/EventHandlerMgr_Lua.h"
 #include "core/BaseApp.h"
 #include "core/EngineLogger.h"
+#include "core/StringUtils.h"
 #include "scripting/LuaJsonBridge.h"
 #include "scripting/LuaScriptMgr.h"
 
@@ -70,11 +71,12 @@ void NetworkRequestMgr_Lua::post(const std::string& url, const sol::table& data,
     auto response = submitRequest(
         [url, body, header = HttpClientMgr::jsonHeader(), logger = EngineLogger::instance()] {
             cpr::Response answer = HttpClientMgr::performJsonPost(url, body, header, HttpClientMgr::workerLimits);
-            logger->debug("PostCallback: status={} text={}", answer.status_code, answer.text);
+            logger->debug("PostCallback: status={} text={}", answer.status_code, clipForLog(answer.text));
             return answer;
         });
     start(handlerId, std::move(response), self, callback);
-    EngineLogger::instance()->debug("[ZNET] Post request: url={}, data={}", redactUrl(url), body);
+    // The body carries values that came from servers (the location): cut like them.
+    EngineLogger::instance()->debug("[ZNET] Post request: url={}, data={}", redactUrl(url), clipForLog(body));
 }
 
 void NetworkRequestMgr_Lua::start(const std::string& handlerId, std::future<nlohmann::json> response,
@@ -116,7 +118,8 @@ void NetworkRequestMgr_Lua::pumpResponses()
             // The callback's results and errors are the script's own business.
             record->callback(record->self, jsonToLua(response, *lua));
         } catch (const std::exception& e) {
-            log->error("[NetworkRequestMgr] exception processing handler {}: {}", handlerId, e.what());
+            // A parse error quotes the answer.
+            log->error("[NetworkRequestMgr] exception processing handler {}: {}", handlerId, clipForLog(e.what()));
         } catch (...) {
             log->error("[NetworkRequestMgr] unknown exception for handler {}", handlerId);
         }

@@ -4,6 +4,7 @@ local Singleton = require("utils.Singleton").Singleton
 local GlobalEventMgr = require("client.GlobalEventMgr").GlobalEventMgr
 local UpdateConst = require("com.const").UpdateConst
 local version = require("com.version")
+local LogText = require("logger.LogText")
 
 local UpdaterMgr = lualib.class("UpdaterMgr", Singleton)
 
@@ -28,12 +29,13 @@ end
 function UpdaterMgr.prototype:onGetUpdateInfo(response)
     local data = response.data
     if type(data) == "table" and data.errors ~= nil then
-        print("Error onGetUpdateInfo: " .. tostring(data.errors))
+        print("Error onGetUpdateInfo: " .. LogText.json(data.errors))
         return
     end
-    -- Anything but a non-empty text counts as no answer: the value is compared and shown later.
+    -- Anything but a non-empty text of a version's size counts as no answer: the value is
+    -- compared, shown and logged later, at every show of the list.
     local latest = type(data) == "table" and data.latest or nil
-    if type(latest) ~= "string" or latest == "" then
+    if type(latest) ~= "string" or latest == "" or #latest > LogText.LIMIT then
         return
     end
     self.latestVersion = latest

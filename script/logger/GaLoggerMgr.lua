@@ -5,6 +5,7 @@ local Singleton = require("utils.Singleton").Singleton
 local Env = require("Env")
 local services = require("com.services")
 local version = require("com.version")
+local LogText = require("logger.LogText")
 
 local GaLoggerMgr = lualib.class("GaLoggerMgr", Singleton)
 GaLoggerMgr.GA_ENDPOINT = services.url("analytics", "/mp/collect")
@@ -31,12 +32,13 @@ function GaLoggerMgr.prototype:requestLocationInfo()
     znet.net.get(GaLoggerMgr.LOCATION_URL, self, self.onGetLocationInfo)
 end
 
--- Only texts are taken: these fields are joined into every report's page path.
+-- Only texts of a place name's size are taken: these fields are logged and joined into every
+-- report's page path.
 function GaLoggerMgr.prototype:onGetLocationInfo(response)
     local data = response.data
     local function field(name)
         local value = type(data) == "table" and data[name] or nil
-        return type(value) == "string" and value or ""
+        return type(value) == "string" and #value <= LogText.LIMIT and value or ""
     end
     self.country = field("country")
     self.region = field("region")

@@ -26,8 +26,13 @@ HttpTestServer::HttpTestServer(std::optional<TlsFiles> tls, std::vector<FixedAns
     std::vector<std::string> argv{"python3", MORROWPAD_HTTP_TEST_SERVER_SCRIPT, (logDir_ / "requests.log").string()};
     if (tls)
         argv.insert(argv.end(), {"--tls", tls->certificate, tls->key});
-    for (const FixedAnswer& answer : answers)
-        argv.insert(argv.end(), {"--answer", answer.path, std::to_string(answer.status), answer.body});
+    for (const FixedAnswer& answer : answers) {
+        if (answer.bodySize != 0)
+            argv.insert(argv.end(), {"--answer-size", answer.path, std::to_string(answer.status),
+                                     std::to_string(answer.bodySize)});
+        else
+            argv.insert(argv.end(), {"--answer", answer.path, std::to_string(answer.status), answer.body});
+    }
     ChildOptions options;
     options.captureOutput = true;
     process_ = std::make_unique<ChildProcess>(argv, options);

@@ -30,6 +30,8 @@ struct FixedAnswer {
     std::string path;
     int status = 200;
     std::string body;
+    // Not 0: the body is a JSON string of this many bytes instead (an oversized answer).
+    std::size_t bodySize = 0;
 };
 
 class HttpTestServer {

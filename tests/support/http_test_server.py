@@ -2,6 +2,7 @@
 """A loopback HTTP server for tests.
 
 Usage: http_test_server.py LOG [--tls CERT KEY] [--answer PATH STATUS BODY]...
+                           [--answer-size PATH STATUS SIZE]...
 
 Prints "PORT <n>" once it listens on 127.0.0.1, and appends to LOG one line "REQUEST <json>" per
 request received (method, path, query, lower-case headers, body as hex), so a test can check
@@ -11,10 +12,13 @@ Every path answers according to its query:
   status=<code>        answer status (default 200)
   type=<content type>  Content-Type of the answer (default application/json)
   body=<text>          answer body (default: the request record as JSON)
+  size=<n>             answer body: a JSON string of n bytes, streamed
+  chunked=1            send the body chunked, without Content-Length
   delay_ms=<n>         wait before answering
 With --tls it speaks HTTPS with that certificate.
 
-A path given with --answer always answers that status and body (JSON), whatever the query.
+A path given with --answer always answers that status and body (JSON), whatever the query;
+one given with --answer-size answers that status and a JSON string of SIZE bytes.
 
 Paths with a fixed meaning:
   /hang                never answer (the connection stays open)
@@ -70,12 +74,26 @@ class Handler(BaseHTTPRequestHandler):
             return
 
         status = int(args.get("status", "200"))
-        payload = args["body"].encode() if "body" in args else json.dumps(record).encode()
         self.send_response(status)
         self.send_header("Content-Type", args.get("type", "application/json"))
-        self.send_header("Content-Length", str(len(payload)))
+        chunked = args.get("chunked") == "1"
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        if "size" in args:
+            size = int(args["size"])
+            pieces = [b'"'] + [b"x" * min(65536, size - 2 - at) for at in range(0, size - 2, 65536)] + [b'"']
+        else:
+            pieces = [args["body"].encode() if "body" in args else json.dumps(record).encode()]
+        if not chunked:
+            self.send_header("Content-Length", str(sum(len(piece) for piece in pieces)))
         self.end_headers()
-        self.wfile.write(payload)
+        try:
+            for piece in pieces:
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece) if chunked else piece)
+            if chunked:
+                self.wfile.write(b"0\r\n\r\n")
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client stopped reading
 
     do_GET = handle_any
     do_POST = handle_any
@@ -88,11 +106,14 @@ def main():
     parser.add_argument("log")
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--answer", nargs=3, action="append", default=[], metavar=("PATH", "STATUS", "BODY"))
+    parser.add_argument("--answer-size", nargs=3, action="append", default=[], metavar=("PATH", "STATUS", "SIZE"))
     options = parser.parse_args()
     global LOG_PATH
     LOG_PATH = options.log
     for path, status, body in options.answer:
         FIXED_ANSWERS[path] = {"status": status, "body": body}
+    for path, status, size in options.answer_size:
+        FIXED_ANSWERS[path] = {"status": status, "size": size}
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     if options.tls:

@@ -27,6 +27,13 @@ size_t appendBody(char* data, size_t size, size_t count, void* userdata)
     return size * count;
 }
 
+// A short count makes libcurl stop with CURLE_WRITE_ERROR.
+size_t passBody(char* data, size_t size, size_t count, void* userdata)
+{
+    const auto& write = *static_cast<const WriteCallback*>(userdata);
+    return write(std::string_view(data, size * count)) ? size * count : 0;
+}
+
 std::string trim(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -82,6 +89,7 @@ ErrorCode errorCodeOf(CURLcode code)
     case CURLE_UNSUPPORTED_PROTOCOL:
         return ErrorCode::INVALID_URL_FORMAT;
     case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_WRITE_ERROR:
         return ErrorCode::REQUEST_CANCELLED;
     default:
         return ErrorCode::UNKNOWN_ERROR;
@@ -115,6 +123,7 @@ public:
     std::optional<Authentication> auth;
     Timeout timeout{0};
     ConnectTimeout connectTimeout{0};
+    std::optional<WriteCallback> write;
 
 private:
     void applyCommonOptions(HeaderList& headers, char* errorBuffer);
@@ -181,8 +190,13 @@ Response Session::Impl::perform(bool post)
     }
 
     Response response;
-    curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &response.text);
+    if (write) {
+        curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, passBody);
+        curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &*write);
+    } else {
+        curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, appendBody);
+        curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &response.text);
+    }
     curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, appendHeaderLine);
     curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &response.header);
 
@@ -217,6 +231,7 @@ void Session::SetParameters(const Parameters& parameters) { impl_->parameters = 
 void Session::SetAuth(const Authentication& auth) { impl_->auth = auth; }
 void Session::SetTimeout(const Timeout& timeout) { impl_->timeout = timeout; }
 void Session::SetConnectTimeout(const ConnectTimeout& timeout) { impl_->connectTimeout = timeout; }
+void Session::SetWriteCallback(const WriteCallback& write) { impl_->write = write; }
 
 Response Session::Get()
 {

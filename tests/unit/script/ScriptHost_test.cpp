@@ -119,11 +119,17 @@ protected:
         harness.set_function("logged", [](const std::string& text) { return current->log->find(text).size(); });
         harness.set_function("set_locale", [](const std::string& name) { setenv("LANG", name.c_str(), 1); });
         // serve({{path, status, body}, ...}) -> the server's address; other paths echo the request.
+        // A number as the body answers a JSON string of that many bytes.
         harness.set_function("serve", [](sol::table answers) {
             std::vector<testsupport::FixedAnswer> fixed;
             for (std::size_t i = 1; i <= answers.size(); ++i) {
                 sol::table answer = answers[i];
-                fixed.push_back({answer.get<std::string>(1), answer.get<int>(2), answer.get<std::string>(3)});
+                testsupport::FixedAnswer next{answer.get<std::string>(1), answer.get<int>(2)};
+                if (answer.get<sol::object>(3).get_type() == sol::type::number)
+                    next.bodySize = answer.get<std::size_t>(3);
+                else
+                    next.body = answer.get<std::string>(3);
+                fixed.push_back(next);
             }
             current->server = std::make_unique<HttpTestServer>(std::nullopt, fixed);
             return current->server->url("");

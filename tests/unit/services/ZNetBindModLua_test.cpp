@@ -102,6 +102,10 @@ TEST_F(ZNetTest, AnswersOfEveryKindTakeTheirShape)
         {server->url("/a?body=[1,null,3]"), "r.data[1] == 1 and r.data[2] == nil and r.data[3] == 3"},
         {server->url("/a?body=\"text\""), "r.data == 'text'"},
         {refused, "r.status == 0 and r.data == '{}'"},
+        // Answers are capped at a few MiB: a longer body fails the request as if none came.
+        {server->url("/a?size=3000000&chunked=1"), "r.status == 200 and #r.data == 2999998"},
+        {server->url("/a?size=5242880"), "r.status == 0 and r.data == '{}'"},
+        {server->url("/a?size=5242880&chunked=1"), "r.status == 0 and r.data == '{}'"},
     };
     for (const auto& c : cases) {
         script("kind = Receiver.new('kind') znet.net.get('" + c.url + "', kind, Receiver.on_answer)");
@@ -146,6 +150,22 @@ TEST_F(ZNetTest, PostSendsTheTableAsJsonAndDeliversTheAnswer)
         << logged[0];
     EXPECT_EQ(log->find("Qm4R").size(), 0u);
     EXPECT_EQ(log->find("PostCallback: status=200 text={\"ok\":1}").size(), 1u);
+}
+
+// A server's answer reaches the log cut to a few hundred bytes, whole or quoted in an error.
+TEST_F(ZNetTest, LongAnswersAreCutInTheLog)
+{
+    script("long = Receiver.new('long')\n"
+           "znet.net.post(url('/long?size=100000'), {n = 1}, long, Receiver.on_answer)\n"
+           "znet.net.get(url('/page?body=%22' .. string.rep('y', 20000)), long, Receiver.on_answer)");
+    ASSERT_TRUE(pumpUntil("#long.got == 1"));
+    ASSERT_TRUE(pumpUntilLogged("[NetworkRequestMgr] exception processing handler"));
+    for (const char* line : {"PostCallback: status=200 text=", "[NetworkRequestMgr] exception processing handler"}) {
+        const auto logged = log->find(line);
+        ASSERT_EQ(logged.size(), 1u) << line;
+        EXPECT_LT(logged[0].size(), 500u) << logged[0];
+        EXPECT_NE(logged[0].find(" bytes)"), std::string::npos) << logged[0];
+    }
 }
 
 TEST_F(ZNetTest, RequestsGetConsecutiveIdsAndOneCallEach)

@@ -2,9 +2,11 @@
 // The values a session is built from.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,6 +73,19 @@ private:
     std::string username_;
     std::string password_;
     AuthMode mode_;
+};
+
+// Takes the body as it arrives, in place of Response::text; returning false aborts the
+// transfer, which then fails like any other (status 0, REQUEST_CANCELLED).
+struct WriteCallback {
+    WriteCallback() = default;
+    WriteCallback(std::function<bool(std::string_view data, std::intptr_t userdata)> p_callback,
+                  std::intptr_t p_userdata = 0)
+        : callback(std::move(p_callback)), userdata(p_userdata) {}
+    bool operator()(std::string_view data) const { return callback(data, userdata); }
+
+    std::function<bool(std::string_view data, std::intptr_t userdata)> callback;
+    std::intptr_t userdata = 0;
 };
 
 // Whole-transfer limit; zero means none.

@@ -22,6 +22,7 @@ public:
     void SetAuth(const Authentication& auth);
     void SetTimeout(const Timeout& timeout);
     void SetConnectTimeout(const ConnectTimeout& timeout);
+    void SetWriteCallback(const WriteCallback& write);
 
     Response Get();
     // Sends the body set with SetBody (an empty one when none was set).

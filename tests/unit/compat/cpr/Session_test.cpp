@@ -177,6 +177,45 @@ TEST_F(SessionTest, FailedTransfersHaveStatusZeroAndSayWhy)
     }
 }
 
+// The body reaches the write callback as it arrives; a callback that refuses more ends the
+// transfer as a failed one.
+TEST_F(SessionTest, WriteCallbackTakesTheBodyAndMayStopTheTransfer)
+{
+    struct Case {
+        std::string query;
+        std::size_t accepted;
+        bool complete;
+    };
+    const std::vector<Case> cases = {
+        {"/big?size=300000", 1 << 20, true},
+        {"/big?size=300000&chunked=1", 1 << 20, true},
+        {"/big?size=3000000", 1 << 20, false},
+        {"/big?size=3000000&chunked=1", 1 << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        std::string received;
+        cpr::Session session;
+        session.SetUrl(cpr::Url{server.url(c.query)});
+        session.SetWriteCallback(cpr::WriteCallback{[&](std::string_view data, std::intptr_t) {
+            if (received.size() + data.size() > c.accepted)
+                return false;
+            received.append(data);
+            return true;
+        }});
+        const cpr::Response response = session.Get();
+        EXPECT_EQ(response.text, "");
+        if (c.complete) {
+            EXPECT_EQ(response.status_code, 200) << response.error.message;
+            EXPECT_EQ(received.size(), 300000u);
+        } else {
+            EXPECT_EQ(response.status_code, 0);
+            EXPECT_EQ(response.error.code, cpr::ErrorCode::REQUEST_CANCELLED) << response.error.message;
+            EXPECT_LE(received.size(), c.accepted);
+        }
+    }
+}
+
 TEST(SessionTlsTest, UntrustedCertificateIsRefused)
 {
     testsupport::TempDir dir;

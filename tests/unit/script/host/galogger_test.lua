@@ -60,15 +60,19 @@ function T.ReportIsPostedWithTheAppAndLocationFields()
     check.eq(posted[2].body.events[1].params.country, "NZ")
 end
 
+-- A field longer than a place name is none: it would go into the log and into every report.
 function T.LocationFieldsAreTextsOrEmpty()
     local cases = {
         { '"{}"', "Location: //" },
         { '{"country": "DE"}', "Location: DE//" },
         { '{"country": 49, "region": ["x"], "city": "Berlin"}', "Location: //Berlin" },
+        { '{"country": "NZ", "city": "' .. string.rep("x", 301) .. '"}', "Location: NZ//" },
+        { '{"country": "NZ", "city": "' .. string.rep("x", 300) .. '"}', "Location: NZ//" .. string.rep("x", 300) },
+        { 5 * 1024 * 1024, "Location: //" },
     }
     for _, case in ipairs(cases) do
         local galog = logger({ { "/where/json", 200, case[1] } })
-        check.eq(locate(galog), case[2], case[1])
+        check.eq(locate(galog), case[2], tostring(case[1]):sub(1, 60))
         check.eq(type(galog.country) == "string" and type(galog.region) == "string" and type(galog.timezone) == "string", true)
     end
 end

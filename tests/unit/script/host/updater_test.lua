@@ -50,7 +50,7 @@ function T.AnswerWithALatestVersionIsKeptLoggedAndShown()
 end
 
 function T.AnswersWithoutAUsableVersionChangeNothing()
-    -- body of the answer -> the one line it prints, if any
+    -- body of the answer (a number: a JSON text of that many bytes) -> the one line it prints, if any
     local cases = {
         { '"{}"', nil },
         { "{}", nil },
@@ -58,7 +58,12 @@ function T.AnswersWithoutAUsableVersionChangeNothing()
         { '{"latest": 5}', nil },
         { '{"latest": true}', nil },
         { '{"latest": ["v9"]}', nil },
-        { '{"errors": ["no such game"], "latest": "v9.0.0"}', "Error onGetUpdateInfo: " },
+        { '{"latest": "v' .. string.rep("9", 300) .. '"}', nil },
+        { 5 * 1024 * 1024, nil },
+        { '{"errors": ["no such game"], "latest": "v9.0.0"}', 'Error onGetUpdateInfo: ["no such game"]' },
+        { '{"errors": {"code": 4, "message": "no \\"game\\""}}', 'Error onGetUpdateInfo: {"code":4,"message":"no \\"game\\""}' },
+        { '{"errors": ["' .. string.rep("e", 1000) .. '"]}',
+          'Error onGetUpdateInfo: ["' .. string.rep("e", 298) .. '... (1004 bytes)' },
     }
     for i, case in ipairs(cases) do
         forget_modules()
@@ -67,10 +72,7 @@ function T.AnswersWithoutAUsableVersionChangeNothing()
         local lines = printedAfter(printed)
         check.eq(updater:getLatestVersion(), "", "case " .. i)
         check.eq(harness.logged("tryUpdateVersionInfo"), trayUpdates, "case " .. i)
-        check.eq(#lines, case[2] and 1 or 0, "case " .. i)
-        if case[2] then
-            check.eq(lines[1]:sub(1, #case[2]), case[2])
-        end
+        check.eq(lines, { case[2] }, "case " .. i)
     end
 end
 
