@@ -54,3 +54,28 @@ bool ClientScriptMgr::on_window_focus_event(OsWindow* window, bool focused)
 {
     return callScript("on_window_focus_event", window, focused);
 }
+
+bool ClientScriptMgr::on_cursor_enter_event(OsWindow*, bool)
+{
+    return false;
+}
+
+bool ClientScriptMgr::on_cursor_pos_event(OsWindow*, double, double)
+{
+    return false;
+}
+
+bool ClientScriptMgr::on_mouse_button_event(OsWindow*, int, int, int)
+{
+    return false;
+}
+
+bool ClientScriptMgr::on_scroll_event(OsWindow*, double, double)
+{
+    return false;
+}
+
+bool ClientScriptMgr::on_content_scale_event(OsWindow*, float, float)
+{
+    return false;
+}

@@ -14,4 +14,10 @@ public:
     bool on_window_close_event(OsWindow* window);
     // True when the script handled the focus change itself.
     bool on_window_focus_event(OsWindow* window, bool focused);
+    // The script has no functions for these: they do nothing and return false.
+    bool on_cursor_enter_event(OsWindow* window, bool entered);
+    bool on_cursor_pos_event(OsWindow* window, double x, double y);
+    bool on_mouse_button_event(OsWindow* window, int button, int action, int mods);
+    bool on_scroll_event(OsWindow* window, double xOffset, double yOffset);
+    bool on_content_scale_event(OsWindow* window, float xScale, float yScale);
 };

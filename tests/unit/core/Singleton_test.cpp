@@ -1,4 +1,8 @@
 // The manager pattern: one lazily made instance per class; default hooks always succeed.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/ConfigMgr.h"
@@ -30,6 +34,31 @@ TEST(Singleton, DefaultHooksSucceedInEveryStage)
     manager.render();
     manager.shutdown();
     EXPECT_TRUE(manager.post_shutdown());
+}
+
+// The slot of a virtual member function: under the Itanium C++ ABI (GCC and Clang here) its
+// pointer holds the byte offset into the virtual table plus one.
+template <typename Member>
+std::uintptr_t slotOf(Member member)
+{
+    static_assert(sizeof(Member) == 2 * sizeof(std::uintptr_t));
+    std::uintptr_t offsetPlusOne = 0;
+    std::memcpy(&offsetPlusOne, &member, sizeof offsetPlusOne);
+    return (offsetPlusOne - 1) / sizeof(void*);
+}
+
+TEST(Singleton, ManagerInterfaceIsEightHooksInAFixedOrder)
+{
+    using Manager = MgrSingleton<CountedMgr>;
+    const std::vector<std::uintptr_t> slots = {
+        slotOf(&Manager::init),        slotOf(&Manager::update),          slotOf(&Manager::render),
+        slotOf(&Manager::shutdown),    slotOf(&Manager::before_init),     slotOf(&Manager::reserved_hook_a),
+        slotOf(&Manager::reserved_hook_b), slotOf(&Manager::post_shutdown),
+    };
+    EXPECT_EQ(slots, (std::vector<std::uintptr_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    CountedMgr manager;
+    EXPECT_TRUE(manager.reserved_hook_a());
+    EXPECT_TRUE(manager.reserved_hook_b());
 }
 
 TEST(Singleton, ComponentAskedBeforeItsStageHasItsConstructedState)

@@ -45,6 +45,30 @@ TEST_F(ClientScriptMgrTest, EventsReachTheScriptWithTheirArguments)
     }
 }
 
+// Pointer, scroll and scale events have no script counterpart: even a function of a likely name
+// is not called.
+TEST_F(ClientScriptMgrTest, PointerScrollAndScaleEventsDoNothing)
+{
+    ClientScriptMgr* client = ClientScriptMgr::instance();
+    struct Case {
+        const char* function;
+        std::function<bool()> event;
+    };
+    const Case cases[] = {
+        {"on_cursor_enter_event", [client] { return client->on_cursor_enter_event(nullptr, true); }},
+        {"on_cursor_pos_event", [client] { return client->on_cursor_pos_event(nullptr, 10.5, 20.0); }},
+        {"on_mouse_button_event", [client] { return client->on_mouse_button_event(nullptr, 0, 1, 0); }},
+        {"on_scroll_event", [client] { return client->on_scroll_event(nullptr, 0.0, -1.0); }},
+        {"on_content_scale_event", [client] { return client->on_content_scale_event(nullptr, 2.0f, 2.0f); }},
+    };
+    for (const Case& c : cases) {
+        recordCalls(c.function);
+        EXPECT_EQ(logOf([&] { EXPECT_FALSE(c.event()) << c.function; }), "") << c.function;
+        EXPECT_EQ(value<int>("#calls"), 0) << c.function;
+        script(std::string("App.") + c.function + " = nil");
+    }
+}
+
 TEST_F(ClientScriptMgrTest, TheFunctionIsLookedUpAtEveryEventAndItsFailuresAreDropped)
 {
     ClientScriptMgr* client = ClientScriptMgr::instance();
