@@ -11,10 +11,27 @@
 namespace {
 
 std::atomic<bool> shutdownRequested{false};
+std::atomic<bool> stopAsked{false};
 int wakePipe[2] = {-1, -1};
 
-void onShutdownSignal(int /*signal*/)
+// A second stop while the shutdown hangs (a request holding the main thread, a script that
+// never returns) ends the process as the signal does without a handler.
+void endNow(int signal)
 {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+void onShutdownSignal(int signal)
+{
+    // A closed terminal only asks; logging out may send SIGHUP right after SIGTERM.
+    if (signal != SIGHUP && stopAsked.exchange(true)) {
+        endNow(signal);
+        return;
+    }
     const int savedErrno = errno;
     shutdownRequested.store(true);
     const char byte = 1;
@@ -48,6 +65,10 @@ void ShutdownSignal::install()
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // Started under nohup, a closed terminal is none of the program's business.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
     win32::addPollSource(&wakeSource);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// SIGTERM and SIGINT (logout, kill, Ctrl+C) end the frame loop so that the normal shutdown
-// runs. The handler only records the request; the loop acts on it on the main thread.
+// SIGTERM, SIGINT and SIGHUP (logout, kill, Ctrl+C, a closed terminal) end the frame loop so
+// that the normal shutdown runs. The handler only records the request; the loop acts on it on
+// the main thread. A second SIGTERM or SIGINT ends the process at once, for a shutdown that hangs.
 class ShutdownSignal {
 public:
     static void install();

@@ -31,8 +31,8 @@ const std::vector<std::string> shutdownLines = {
     "[info] [App] [main] Quit with code: 0\r\n",
 };
 
-// The program in dir, with a lock directory of its own: the single-instance guard must not meet
-// a program that another test (or a user) runs at the same time.
+// The program in dir, with a lock folder of its own: the single-instance guard must not meet a
+// program that another test (or a user) runs at the same time.
 testsupport::ChildOptions programOptions(const testsupport::TempDir& dir, std::map<std::string, std::string> env = {})
 {
     const fs::path runtime = dir / "runtime";
@@ -43,7 +43,13 @@ testsupport::ChildOptions programOptions(const testsupport::TempDir& dir, std::m
     options.captureOutput = true;
     options.workingDir = dir.path().string();
     options.env = std::move(env);
+    options.userLockFolder = runtime.string();
     return options;
+}
+
+std::vector<std::string> programCommand()
+{
+    return {"/bin/sh", "-c", "exec \"$0\" </dev/null", program.string()};
 }
 
 struct ProgramRun {
@@ -84,16 +90,18 @@ void expectLinesInOrder(const std::string& output, const std::vector<std::string
     }
 }
 
-TEST(Lifecycle, StartsRunsAndShutsDownOnSigtermOrSigint)
+// A closed terminal (SIGHUP) ends the program as a logout or Ctrl+C does: through the shutdown.
+TEST(Lifecycle, StartsRunsAndShutsDownOnSigtermSigintOrSighup)
 {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         testsupport::TempDir dir;
         const ProgramRun run = runUntilSignal(dir, signal);
         EXPECT_TRUE(exitedWithZero(run)) << run.status;
+        // The folder it keeps data/, logs/ and config/ in.
         std::vector<std::string> lines = {
             "[engine] [info] " + started + "\r\n",
-            "[engine] [info] Working dir: " + fs::canonical(program).parent_path().string() + "\r\n",
+            "[engine] [info] Working dir: " + fs::canonical(dir.path()).string() + "\r\n",
         };
         lines.insert(lines.end(), shutdownLines.begin(), shutdownLines.end());
         expectLinesInOrder(run.output, lines);
@@ -114,28 +122,109 @@ TEST(Lifecycle, LogFileIsCreatedAndStaysEmptyWithTheDebugSwitchOff)
     EXPECT_EQ(fs::file_size(files[0]), 0u);
 }
 
-TEST(Lifecycle, StartedByNameThroughPathFindsItsOwnDirectory)
+TEST(Lifecycle, StartedByNameThroughPathNamesTheFolderItRunsIn)
 {
     testsupport::TempDir dir;
     const fs::path directory = fs::canonical(program).parent_path();
     const ProgramRun run = runUntilSignal(dir, SIGTERM, {"morrowpad"}, {{"PATH", directory.string() + ":/usr/bin:/bin"}});
     EXPECT_TRUE(exitedWithZero(run));
-    EXPECT_NE(run.output.find("Working dir: " + directory.string() + "\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Working dir: " + fs::canonical(dir.path()).string() + "\r\n"), std::string::npos)
+        << run.output;
 }
 
-TEST(Lifecycle, UnusableLogDirectoryIsReportedAndTheProgramStillRuns)
+// Without a log file the program still reports, on the console.
+TEST(Lifecycle, UnusableLogDirectoryIsReportedAndTheConsoleGoesOn)
 {
     testsupport::TempDir dir;
     dir.write("logs", "a file where the log directory belongs");
-    testsupport::ChildProcess child({"/bin/sh", "-c", "exec \"$0\" </dev/null", program.string()}, programOptions(dir));
+    testsupport::ChildProcess child(programCommand(), programOptions(dir));
     ASSERT_TRUE(child.waitForOutput("[engine] Init failed: ", 30s)) << child.output();
-    // Every later line is dropped; the process keeps running until it is told to stop.
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(child.running());
+    ASSERT_TRUE(child.waitForOutput("[ScriptingMgr] [init] successfully!", 30s)) << child.output();
     child.signal(SIGTERM);
     const int status = child.wait(30s).value_or(-1);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.output();
-    EXPECT_EQ(child.output().find("[App]"), std::string::npos) << child.output();
+    expectLinesInOrder(child.output(), shutdownLines);
+    EXPECT_EQ(testsupport::readFile(dir / "logs"), "a file where the log directory belongs");
+}
+
+// One instance per user, wherever the session's variables point: a start from a shell or a job
+// without them meets the desktop's instance.
+TEST(Lifecycle, SecondStartIsRefusedWhateverItsRuntimeDirectory)
+{
+    testsupport::TempDir dir;
+    testsupport::ChildProcess first(programCommand(), programOptions(dir));
+    ASSERT_TRUE(first.waitForOutput("[ScriptingMgr] [init] successfully!", 30s)) << first.output();
+
+    testsupport::TempDir elsewhere;
+    fs::permissions(elsewhere.path(), fs::perms::owner_all, fs::perm_options::replace);
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+        std::vector<std::string> unset;
+    };
+    const Case cases[] = {
+        {"another runtime directory", {{"XDG_RUNTIME_DIR", elsewhere.path().string()}}, {}},
+        {"no runtime directory", {{"TMPDIR", elsewhere.path().string()}}, {"XDG_RUNTIME_DIR"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ChildOptions options = programOptions(dir, c.env);
+        for (const std::string& name : c.unset)
+            options.env.erase(name);
+        options.unsetEnv = c.unset;
+        testsupport::ChildProcess second(programCommand(), options);
+        const auto status = second.wait(30s);
+        if (!status)
+            second.stop();
+        ASSERT_TRUE(status) << "the second instance did not end by itself:\n" << second.output();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << second.output();
+        expectLinesInOrder(second.output(), {"[debug] [Guard] already exist one instance.\r\n",
+                                             "[error] [CheckStage] Check stage Init failed. Status: false.\r\n"});
+    }
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+    first.signal(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(first.wait(30s).value_or(-1)));
+}
+
+// A window of no size cannot be made: such a size takes the default and the program runs.
+TEST(Lifecycle, WindowSizeThatIsNotPositiveTakesTheDefault)
+{
+    for (const char* size : {"height = -5", "width = -5", "width = 0\nheight = 0"}) {
+        SCOPED_TRACE(size);
+        testsupport::TempDir dir;
+        dir.write("config/config.toml", std::string("[app]\n") + size + "\n");
+        testsupport::ChildProcess child(programCommand(), programOptions(dir));
+        ASSERT_TRUE(child.waitForOutput("[ScriptingMgr] [init] successfully!", 30s)) << child.output();
+        child.signal(SIGTERM);
+        const int status = child.wait(30s).value_or(-1);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.output();
+        EXPECT_EQ(child.output().find("[CheckStage]"), std::string::npos) << child.output();
+    }
+}
+
+// A shutdown that hangs (here the script's own) is ended by a second SIGTERM or SIGINT.
+TEST(Lifecycle, SecondStopSignalEndsAShutdownThatHangs)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        testsupport::TempDir dir;
+        dir.write("config/config.toml", "[script]\nentry = \"hanging.lua\"\n");
+        dir.write("hanging.lua", "local function none() return true end\n"
+                                 "return { load_config = function() return { app_name = 'Hang' } end,\n"
+                                 "  init = none, update = none, on_keyboard_hook = none,\n"
+                                 "  shutdown = function() print('shutdown hangs') while true do end end }\n");
+        testsupport::ChildProcess child(programCommand(), programOptions(dir));
+        ASSERT_TRUE(child.waitForOutput("[ScriptingMgr] [init] successfully!", 30s)) << child.output();
+        child.signal(signal);
+        ASSERT_TRUE(child.waitForOutput("shutdown hangs", 30s)) << child.output();
+        child.signal(signal);
+        const auto status = child.wait(30s);
+        if (!status)
+            child.stop();
+        ASSERT_TRUE(status) << "the second signal did not end the process:\n" << child.output();
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+    }
 }
 
 TEST(Lifecycle, BrokenConfigurationIsLoggedAndDefaultsApply)
@@ -176,8 +265,7 @@ TEST(Lifecycle, FailedBeforeInitReportsBothStagesAndStillQuitsWithZero)
         dir.write("failing.lua", "local function none() end\n"
                                  "return { load_config = function() error('no configuration today', 0) end,\n"
                                  "  init = none, update = none, shutdown = none, on_keyboard_hook = none }\n");
-        testsupport::ChildProcess child({"/bin/sh", "-c", "exec \"$0\" </dev/null", program.string()},
-                                        programOptions(dir));
+        testsupport::ChildProcess child(programCommand(), programOptions(dir));
         const auto status = child.wait(30s);
         if (!status)
             child.stop();
