@@ -100,7 +100,9 @@ LogSinks make_log_sinks()
         const std::string path = logFilePath();
         spdlog::file_event_handlers handlers;
         handlers.before_open = [](const spdlog::filename_t& file) { prepareLogFile(file); };
-        handlers.after_open = [](const spdlog::filename_t& file, std::FILE* stream) { checkOpenedLogFile(file, stream); };
+        handlers.after_open = [](const spdlog::filename_t& file, std::FILE* stream) {
+            checkOpenedLogFile(file, stream);
+        };
         auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, logFileMaxBytes, logFilesKept, false,
                                                                            handlers);
         sinks = LogSinks{consoleSink(), file, path};

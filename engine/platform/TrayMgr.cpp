@@ -68,15 +68,18 @@ bool TrayMgr::init()
     }
     const bool startup = scriptConfigBool(configuration, "startup", false);
 
-    tray->addEntry(Tray::Button(scriptConfigString(configuration, "tray_show", "Show App"), [this] { showPrimaryWindow(); }));
+    tray->addEntry(
+        Tray::Button(scriptConfigString(configuration, "tray_show", "Show App"), [this] { showPrimaryWindow(); }));
     startupToggle = tray->addEntry(Tray::Toggle(scriptConfigString(configuration, "tray_startup", "Launch on startup"),
                                                 startup, [this](bool state) { onStartupToggled(state); }));
     tray->addEntry(Tray::Separator());
-    tray->addEntry(Tray::Button(scriptConfigString(configuration, "home_name", "Morrowpad"), [this] { openHomePage(); }));
+    tray->addEntry(
+        Tray::Button(scriptConfigString(configuration, "home_name", "Morrowpad"), [this] { openHomePage(); }));
     tray->addEntry(Tray::Separator());
     curVerLabel = tray->addEntry(Tray::Label(scriptConfigString(configuration, "tray_cur_ver", "Current ver: Beta")));
     checkUpdateButton = tray->addEntry(Tray::Button(
-        scriptConfigString(configuration, "tray_check_update", "Checking for updates..."), [this] { openUpgradePage(); }));
+        scriptConfigString(configuration, "tray_check_update", "Checking for updates..."),
+        [this] { openUpgradePage(); }));
     tray->addEntry(Tray::Separator());
     tray->addEntry(Tray::Button(scriptConfigString(configuration, "tray_exit", "Exit"), [this] { requestExit(); }));
 

@@ -120,8 +120,8 @@ TEST_F(AppTest, RefusedHotkeyIsReportedAndTheListOpensFromTheTray)
 }
 
 // Whatever the application script's configuration holds, the program starts: each value of the
-// wrong type is logged once and its default used, and no configuration at all means every
-// default (the notifications then name the application "App").
+// wrong type is logged and its default used, and no configuration at all means every default
+// (the notifications then name the application "App").
 TEST_F(AppTest, ScriptConfigurationOfWrongTypesOrNoneTakesTheDefaults)
 {
     struct Case {
@@ -134,8 +134,10 @@ TEST_F(AppTest, ScriptConfigurationOfWrongTypesOrNoneTakesTheDefaults)
          "{ guard_id = 9, startup = 'yes', tray_show = 5, tray_startup = { 'x' }, home_name = true, "
          "tray_cur_ver = 1, version = 2, pub_state = false, tray_check_update = 3, tray_exit = 4, app_name = 8 }",
          {"[Guard] guard_id is not a string but number", "[ScriptConfig] startup is not a boolean but string",
-          "[ScriptConfig] tray_show is not a string but number", "[ScriptConfig] tray_startup is not a string but array",
-          "[ScriptConfig] home_name is not a string but boolean", "[ScriptConfig] tray_cur_ver is not a string but number",
+          "[ScriptConfig] tray_show is not a string but number",
+          "[ScriptConfig] tray_startup is not a string but array",
+          "[ScriptConfig] home_name is not a string but boolean",
+          "[ScriptConfig] tray_cur_ver is not a string but number",
           "[ScriptConfig] version is not a string but number", "[ScriptConfig] pub_state is not a string but boolean",
           "[ScriptConfig] tray_check_update is not a string but number",
           "[ScriptConfig] tray_exit is not a string but number", "[ScriptConfig] app_name is not a string but number"}},

@@ -3,7 +3,8 @@
 // (HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run). Each value there is an XDG
 // autostart entry $XDG_CONFIG_HOME/autostart/<value name>.desktop whose Exec line starts the
 // value's command (one program path, quoted by the Desktop Entry rules) in the working directory
-// of the process that wrote the value. Any other key does not exist (ERROR_FILE_NOT_FOUND); only REG_SZ values are written.
+// of the process that wrote the value. Any other key does not exist (ERROR_FILE_NOT_FOUND);
+// only REG_SZ values are written.
 #include "win32/types.h"
 
 using LSTATUS = LONG;
