@@ -23,6 +23,10 @@
 // (type, fn [, capture]) calls fn(element, event, document); a boolean third argument is the
 // capture flag; (type, code [, capture]) and "on<event>" attributes compile code that sees
 // event, element and document. Each call makes the document's environment the function's own.
+// A handler's function and self never keep its element alive: while the element is in an open
+// document the document keeps them, otherwise only the script's handles of the element or of its
+// ancestors do, so an element taken out through the bindings and let go of by the script is
+// freed with its handlers, even when their self holds the element.
 // An event handed to a handler is harmless but empty once the handler returned. Errors of
 // scripts and handlers go to the UI library's log as "[LUA][ERROR] %s".
 //

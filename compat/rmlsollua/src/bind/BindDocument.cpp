@@ -3,6 +3,7 @@
 
 #include "bind/Bind.h"
 #include "bind/Handles.h"
+#include "plugin/ListenerAnchors.h"
 
 namespace Rml::SolLua {
 
@@ -12,7 +13,11 @@ void BindDocument(sol::state_view lua)
         sol::base_classes, sol::bases<ElementHandle>(),
         "Show", [](DocumentHandle& self) { self.Document().Show(); },
         "Hide", [](DocumentHandle& self) { self.Document().Hide(); },
-        "Close", [](DocumentHandle& self) { self.Document().Close(); },
+        // A closed document is no longer kept by its context: only handles keep its listeners' values.
+        "Close", [](DocumentHandle& self, sol::this_state L) {
+            self.Document().Close();
+            ListenerAnchors::AfterMove(L, self.element.get());
+        },
         "UpdateDocument", [](DocumentHandle& self) { self.Document().UpdateDocument(); },
         "ReloadStyleSheet", [](DocumentHandle& self) { self.Document().ReloadStyleSheet(); },
         "title", sol::property(

@@ -1,9 +1,11 @@
 // Elements and their inline style.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bind/Bind.h"
 #include "bind/Handles.h"
+#include "plugin/ListenerAnchors.h"
 #include "plugin/SolLuaEventListener.h"
 
 namespace Rml::SolLua {
@@ -21,14 +23,38 @@ void SetStyleValue(StyleProxy& self, const std::string& name, const std::string&
     self.element->SetProperty(name, value);
 }
 
-sol::object AppendChild(ElementHandle& self, ElementHandle& child, sol::this_state L)
+// Every move of an element re-anchors its listeners' Lua values (see ListenerAnchors).
+template <typename Move>
+auto MoveElement(lua_State* L, Element* element, const Move& move)
 {
-    return ElementObject(L, self.element->AppendChild(child.element));
+    ListenerAnchors::BeforeMove(L, element);
+    auto result = move();
+    ListenerAnchors::AfterMove(L, element);
+    return result;
 }
 
-bool RemoveChild(ElementHandle& self, ElementHandle& child)
+sol::object AppendChild(ElementHandle& self, ElementHandle& child, sol::this_state L)
 {
-    return self.element->RemoveChild(child.element.get()) != nullptr;
+    Element* added = MoveElement(L, child.element.get(), [&] { return self.element->AppendChild(child.element); });
+    return ElementObject(L, added);
+}
+
+bool RemoveChild(ElementHandle& self, ElementHandle& child, sol::this_state L)
+{
+    return MoveElement(L, child.element.get(), [&] { return self.element->RemoveChild(child.element.get()); }) != nullptr;
+}
+
+// The children that the new content replaces leave the tree as moves do.
+void SetInnerRml(ElementHandle& self, const std::string& rml, sol::this_state L)
+{
+    std::vector<ElementPtr> replaced;
+    for (int i = 0; i < self.element->GetNumChildren(); ++i)
+        replaced.push_back(self.element->GetChild(i)->shared_from_this());
+    for (const ElementPtr& child : replaced)
+        ListenerAnchors::BeforeMove(L, child.get());
+    self.element->SetInnerRML(rml);
+    for (const ElementPtr& child : replaced)
+        ListenerAnchors::AfterMove(L, child.get());
 }
 
 constexpr const char* kAddEventListenerSignature =
@@ -60,10 +86,17 @@ void AddEventListener(ElementHandle& self, const std::string& type, const sol::o
     if (!listener.is<sol::protected_function>())
         sol::detail::throw_argument_error(L, 3, 3, {"function", nullptr}, kAddEventListenerSignature);
     const bool third_is_capture = third && third->get_type() == sol::type::boolean;
-    const sol::object handler_self = third && !third_is_capture ? *third : sol::object();
     const bool capture = third_is_capture ? third->as<bool>() : CaptureFlag(L, 5, fourth);
-    self.element->AddEventListener(
-        type, new SolLuaEventListener(listener.as<sol::protected_function>(), handler_self, self.element.get()), capture);
+    sol::detail::stack_guard guard(L);
+    sol::detail::ensure_stack(L, 2);
+    listener.push(L);
+    const int function = lua_gettop(L);
+    int handler_self = 0;
+    if (third && !third_is_capture) {
+        third->push(L);
+        handler_self = lua_gettop(L);
+    }
+    self.element->AddEventListener(type, new SolLuaEventListener(L, function, handler_self, self.element.get()), capture);
 }
 
 } // namespace
@@ -99,9 +132,7 @@ void BindElement(sol::state_view lua)
         },
         "AppendChild", &AppendChild,
         "RemoveChild", &RemoveChild,
-        "inner_rml", sol::property(
-            [](ElementHandle& self) { return self.element->GetInnerRML(); },
-            [](ElementHandle& self, const std::string& rml) { self.element->SetInnerRML(rml); }),
+        "inner_rml", sol::property([](ElementHandle& self) { return self.element->GetInnerRML(); }, &SetInnerRml),
         "style", sol::readonly_property([](ElementHandle& self) { return StyleProxy{self.element}; }),
         "parent_node", sol::readonly_property([](ElementHandle& self, sol::this_state L) {
             return ElementObject(L, self.element->GetParentNode());

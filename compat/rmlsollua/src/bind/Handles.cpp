@@ -2,32 +2,52 @@
 
 #include <RmlUi/Core/Core.h>
 
+#include "plugin/ListenerAnchors.h"
+
 namespace Rml::SolLua {
 
 namespace {
 
 char element_handles_key;
 
-// registry[key]: element address -> its handle, with weak values so that the table never keeps
-// a handle (and with it an element) alive.
-void PushHandleTable(lua_State* L)
+} // namespace
+
+void PushRegistryTable(lua_State* L, const char& key, const char* weak_mode)
 {
-    lua_pushlightuserdata(L, &element_handles_key);
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1))
         return;
     lua_pop(L, 1);
     lua_newtable(L);
-    lua_createtable(L, 0, 1);
-    lua_pushliteral(L, "v");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_pushlightuserdata(L, &element_handles_key);
+    if (weak_mode) {
+        lua_createtable(L, 0, 1);
+        lua_pushstring(L, weak_mode);
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-} // namespace
+// Weak values, so that the table never keeps a handle (and with it an element) alive.
+void PushHandles(lua_State* L)
+{
+    PushRegistryTable(L, element_handles_key, "v");
+}
+
+bool PushExistingHandle(lua_State* L, const Element* element)
+{
+    PushHandles(L);
+    lua_pushlightuserdata(L, const_cast<Element*>(element));
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    if (!lua_isnil(L, -1))
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
 
 void PushElement(lua_State* L, ElementPtr element)
 {
@@ -36,7 +56,7 @@ void PushElement(lua_State* L, ElementPtr element)
         return;
     }
     sol::detail::ensure_stack(L, 4);
-    PushHandleTable(L);
+    PushHandles(L);
     const int handles = lua_gettop(L);
     void* key = element.get();
     lua_pushlightuserdata(L, key);
@@ -50,6 +70,7 @@ void PushElement(lua_State* L, ElementPtr element)
         lua_pushlightuserdata(L, key);
         lua_pushvalue(L, -2);
         lua_rawset(L, handles);
+        ListenerAnchors::OnNewHandle(L, static_cast<Element*>(key), -1);
     }
     lua_remove(L, handles);
 }

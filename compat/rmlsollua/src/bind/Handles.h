@@ -37,6 +37,13 @@ struct EventHandle {
 void PushElement(lua_State* L, ElementPtr element);
 void PushElement(lua_State* L, Element* element);
 sol::object ElementObject(lua_State* L, Element* element);
+// Pushes the handle scripts hold of element, or nothing (false) when there is none.
+bool PushExistingHandle(lua_State* L, const Element* element);
+// Pushes the table of every handle: element address -> handle, with weak values.
+void PushHandles(lua_State* L);
+// Pushes the table kept in the registry under the address of key, made on first use (with the
+// weak mode "k", "v" or "kv" when one is given).
+void PushRegistryTable(lua_State* L, const char& key, const char* weak_mode);
 
 // Nil for null; scripts keep the address, which IsLiveContext checks before every use.
 sol::object ContextObject(lua_State* L, Context* context);

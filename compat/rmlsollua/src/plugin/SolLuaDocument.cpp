@@ -47,14 +47,20 @@ void SolLuaDocument::ReleaseReferences()
 bool SetFunctionEnvironment(const sol::reference& fn, const sol::reference& env)
 {
     lua_State* L = fn.lua_state();
-    if (L == nullptr || !env.valid())
+    if (L == nullptr)
         return false;
     sol::detail::stack_guard guard(L);
     fn.push(L);
-    if (!lua_isfunction(L, -1))
+    return SetFunctionEnvironment(L, lua_gettop(L), env);
+}
+
+bool SetFunctionEnvironment(lua_State* L, int index, const sol::reference& env)
+{
+    if (!env.valid() || !lua_isfunction(L, index))
         return false;
+    sol::detail::stack_guard guard(L);
     env.push(L);
-    return lua_setfenv(L, -2) != 0;
+    return lua_setfenv(L, index) != 0;
 }
 
 } // namespace Rml::SolLua

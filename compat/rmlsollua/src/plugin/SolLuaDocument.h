@@ -30,5 +30,7 @@ private:
 // Makes env the environment of the function fn; false when fn is not a Lua or C function or
 // either reference is empty.
 bool SetFunctionEnvironment(const sol::reference& fn, const sol::reference& env);
+// The same for the function at index of L's stack.
+bool SetFunctionEnvironment(lua_State* L, int index, const sol::reference& env);
 
 } // namespace Rml::SolLua

@@ -6,6 +6,7 @@
 #include <RmlUi/Core/Element.h>
 
 #include "bind/Handles.h"
+#include "plugin/ListenerAnchors.h"
 #include "plugin/SolLuaDocument.h"
 
 namespace Rml::SolLua {
@@ -36,7 +37,7 @@ String ChunkText(const String& code, Element* element)
 } // namespace
 
 SolLuaEventListener::SolLuaEventListener(lua_State* L, const String& code, Element* element)
-    : element_(element), inline_code_(true)
+    : lua_(L), error_handler_(sol::detail::default_error_handler(L)), element_(element), inline_code_(true)
 {
     SolLuaPlugin::Get().Track(this);
     sol::state_view lua(L);
@@ -52,26 +53,38 @@ SolLuaEventListener::SolLuaEventListener(lua_State* L, const String& code, Eleme
     function_ = made.get<sol::protected_function>();
 }
 
-SolLuaEventListener::SolLuaEventListener(sol::protected_function fn, sol::object self, Element* element)
-    : function_(std::move(fn)), self_(std::move(self)), element_(element)
+SolLuaEventListener::SolLuaEventListener(lua_State* L, int fn_index, int self_index, Element* element)
+    : lua_(L), error_handler_(sol::detail::default_error_handler(L)), element_(element)
 {
     SolLuaPlugin::Get().Track(this);
+    ListenerAnchors::Add(L, this, element, fn_index, self_index);
 }
 
 SolLuaEventListener::~SolLuaEventListener()
 {
     SolLuaPlugin::Get().Untrack(this);
+    if (!inline_code_ && !released_)
+        ListenerAnchors::Remove(lua_, this, element_);
+}
+
+int SolLuaEventListener::PushFunctionAndSelf(lua_State* L) const
+{
+    if (inline_code_) {
+        if (!function_.valid())
+            return -1;
+        function_.push(L);
+        return 0;
+    }
+    if (released_)
+        return -1;
+    const int pushed = ListenerAnchors::Push(L, this);
+    return pushed - 1;
 }
 
 void SolLuaEventListener::ProcessEvent(Event& event)
 {
     auto* document = dynamic_cast<SolLuaDocument*>(element_->GetOwnerDocument());
-    if (!document || !function_.valid()) {
-        SolLuaPlugin::Get().LogEngineWarning("[Engine] [LuaBind] Cannot process event.");
-        return;
-    }
-    SetFunctionEnvironment(function_, document->GetEnvironment());
-    lua_State* L = function_.lua_state();
+    lua_State* L = lua_;
     sol::detail::stack_guard guard(L);
     EventHandle* event_handle = nullptr;
     try {
@@ -80,11 +93,16 @@ void SolLuaEventListener::ProcessEvent(Event& event)
         sol::detail::ensure_stack(L, 10);
         event_handle = sol::detail::push_owned<EventHandle>(L, EventHandle{&event});
         const int anchor = lua_gettop(L);
-        function_.error_handler.push(L);
+        error_handler_.push(L);
         const int handler = lua_gettop(L);
-        function_.push(L);
-        if (self_.valid())
-            self_.push(L);
+        const int self_count = document ? PushFunctionAndSelf(L) : -1;
+        if (self_count < 0) {
+            event_handle->event = nullptr;
+            SolLuaPlugin::Get().LogEngineWarning("[Engine] [LuaBind] Cannot process event.");
+            return;
+        }
+        const int function = handler + 1;
+        SetFunctionEnvironment(L, function, document->GetEnvironment());
         // Inline code names its values (event, element, document); functions take the element first.
         if (inline_code_)
             lua_pushvalue(L, anchor);
@@ -92,8 +110,8 @@ void SolLuaEventListener::ProcessEvent(Event& event)
         if (!inline_code_)
             lua_pushvalue(L, anchor);
         PushElement(L, document);
-        const int arguments = lua_gettop(L) - handler - 1;
-        const bool failed = lua_pcall(L, arguments, 0, function_.error_handler.valid() ? handler : 0) != 0;
+        const int arguments = lua_gettop(L) - function;
+        const bool failed = lua_pcall(L, arguments, 0, error_handler_.valid() ? handler : 0) != 0;
         event_handle->event = nullptr;
         if (failed)
             LogLuaError(lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown error (not a string)");
@@ -113,7 +131,8 @@ void SolLuaEventListener::ReleaseReferences()
 {
     function_.reset();
     function_.error_handler.reset();
-    self_.reset();
+    error_handler_.reset();
+    released_ = true;
 }
 
 } // namespace Rml::SolLua

@@ -5,6 +5,7 @@
 #include <RmlUi/Core/Core.h>
 #include <RmlUi/Core/Factory.h>
 
+#include "plugin/ListenerAnchors.h"
 #include "plugin/SolLuaDocument.h"
 #include "plugin/SolLuaEventListener.h"
 
@@ -19,6 +20,7 @@ SolLuaPlugin& SolLuaPlugin::Get()
 void SolLuaPlugin::Start(lua_State* L)
 {
     RegisterPlugin(this);
+    lua_ = L;
     active_ = true;
     Factory::SetDocumentInstancer([L] { return std::make_shared<SolLuaDocument>(L); });
     Factory::SetEventListenerInstancer(
@@ -32,6 +34,8 @@ void SolLuaPlugin::OnShutdown()
     for (ReferenceHolder* holder : holders_)
         holder->ReleaseReferences();
     holders_.clear();
+    ListenerAnchors::ReleaseAll(lua_);
+    lua_ = nullptr;
     active_ = false;
 }
 

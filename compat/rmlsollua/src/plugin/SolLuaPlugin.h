@@ -37,6 +37,7 @@ public:
 
 private:
     std::unordered_set<ReferenceHolder*> holders_;
+    lua_State* lua_ = nullptr;
     HostLog* host_log_ = nullptr;
     bool active_ = false;
 };

@@ -1,5 +1,6 @@
 // Lua listeners: how handlers are called, where their globals go, what the mouse brings them,
 // and what is left of them after the library shut down.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,117 @@ TEST_F(ListenerTest, AnElementOutsideALuaDocumentCannotProcessEvents)
     leaf->DispatchEvent("click", {});
     EXPECT_EQ(host_log.warnings, std::vector<std::string>{"[Engine] [LuaBind] Cannot process event."});
     EXPECT_EQ(run<int>("return #panel.seen"), 0);
+}
+
+// An element made the way the list makes its entries: a copy of "inner" (with a copy of "leaf"
+// inside), named "victim", and a counter of collected sentinels.
+class ListenerCycleTest : public ListenerTest {
+protected:
+    ListenerCycleTest()
+    {
+        Execute("collected = 0\n"
+                "function sentinel()\n"
+                "    local s = newproxy(true)\n"
+                "    getmetatable(s).__gc = function() collected = collected + 1 end\n"
+                "    return s\n"
+                "end\n"
+                "function make_victim()\n"
+                "    local node = doc:GetElementById('inner'):Clone()\n"
+                "    node.id = 'victim'\n"
+                "    return node\n"
+                "end\n");
+    }
+
+    std::weak_ptr<Rml::Element> Victim() { return context->GetDocument(0)->GetElementById("victim")->weak_from_this(); }
+    void CollectGarbage() { Execute("collectgarbage() collectgarbage()"); }
+};
+
+// The handler's self (or the handler itself) leads back to its element: once the element is out of
+// the document and the script lets go of it, the element, its copy of "leaf" and the self are freed.
+TEST_F(ListenerCycleTest, ARemovedElementIsFreedWithTheSelfThatHoldsIt)
+{
+    struct Case {
+        const char* name;
+        const char* setUp;   // leaves the element in the document under "outer", held by kept
+        const char* removal; // takes it out and drops kept
+    };
+    const Case cases[] = {
+        {"self holds the element, listened in the document",
+         "kept = {mark = sentinel(), node = make_victim()} outer:AppendChild(kept.node)\n"
+         "kept.node:AddEventListener('click', Panel.record, kept)",
+         "outer:RemoveChild(kept.node) kept = nil"},
+        {"self holds the element, listened before it was shown",
+         "kept = {mark = sentinel(), node = make_victim()}\n"
+         "kept.node:AddEventListener('dblclick', Panel.record, kept, true)\n"
+         "kept.node:AddEventListener('click', Panel.record, kept, false) outer:AppendChild(kept.node)",
+         "outer:RemoveChild(kept.node) kept = nil"},
+        {"the handler's upvalue holds the element",
+         "kept = make_victim() local node, mark = kept, sentinel()\n"
+         "kept:AddEventListener('click', function() return node, mark end) outer:AppendChild(kept)",
+         "outer:RemoveChild(kept) kept = nil"},
+        {"a listener on a child, its self holding the root",
+         "kept = {mark = sentinel(), node = make_victim()} kept.text = kept.node:GetElementById('leaf')\n"
+         "kept.text:AddEventListener('click', Panel.record, kept) outer:AppendChild(kept.node)",
+         "outer:RemoveChild(kept.node) kept = nil"},
+        {"moved into a detached element, then dropped",
+         "kept = {mark = sentinel(), node = make_victim()} outer:AppendChild(kept.node)\n"
+         "kept.node:AddEventListener('click', Panel.record, kept)",
+         "local box = doc:GetElementById('other'):Clone() box:AppendChild(kept.node) kept = nil"},
+        // Last: it empties "outer".
+        {"removed by replacing its parent's content",
+         "kept = {mark = sentinel(), node = make_victim()} outer:AppendChild(kept.node)\n"
+         "kept.node:AddEventListener('click', Panel.record, kept)",
+         "outer.inner_rml = '' kept = nil"},
+    };
+    for (const Case& c : cases) {
+        Execute("collected = 0");
+        Execute(c.setUp);
+        std::weak_ptr<Rml::Element> victim = Victim();
+        std::weak_ptr<Rml::Element> child = victim.lock()->GetChild(0)->weak_from_this();
+        Execute(c.removal);
+        CollectGarbage();
+        EXPECT_TRUE(victim.expired()) << c.name;
+        EXPECT_TRUE(child.expired()) << c.name;
+        EXPECT_EQ(run<int>("return collected"), 1) << c.name;
+    }
+}
+
+// Nothing the handlers need is lost to the collector while their element can still be shown.
+TEST_F(ListenerCycleTest, HandlersLiveAsLongAsTheirElementCanBeShown)
+{
+    struct Case {
+        const char* name;
+        const char* setUp; // ends with a victim in the document, under "outer"
+    };
+    const Case cases[] = {
+        {"in the document, every handle dropped",
+         "do local node = make_victim() node:AddEventListener('click', Panel.record, panel) outer:AppendChild(node) end"},
+        {"out of the document, held by the script",
+         "held = make_victim() held:AddEventListener('click', Panel.record, panel)"},
+        {"a child's listener, the script holding only the root",
+         "held = make_victim() held:GetElementById('leaf'):AddEventListener('click', Panel.record, panel)"},
+        {"a child's listener, the script holding only the child",
+         "do local root = make_victim() held = root:GetElementById('leaf') end\n"
+         "held:AddEventListener('click', Panel.record, panel)"},
+        {"taken out and shown again",
+         "do local node = make_victim() outer:AppendChild(node) node:AddEventListener('click', Panel.record, panel)\n"
+         "held = outer:RemoveChild(node) and node end"},
+    };
+    for (const Case& c : cases) {
+        Execute("panel.seen = {} held = nil");
+        Execute(c.setUp);
+        CollectGarbage();
+        Execute("shown = held and (held.parent_node or held) or doc:GetElementById('victim')\n"
+                "if held then outer:AppendChild(shown) end held = nil");
+        CollectGarbage();
+        // What was shown lies below "inner" (50px) in "outer".
+        system_interface.now += 1.0;
+        Click(10, 60);
+        EXPECT_EQ(run<int>("return #panel.seen"), 1) << c.name;
+        Execute("outer:RemoveChild(shown) shown = nil");
+    }
+    EXPECT_TRUE(system_interface.Starting("[LUA][ERROR]").empty());
+    EXPECT_TRUE(host_log.warnings.empty());
 }
 
 TEST_F(ListenerTest, ShutdownReleasesHandlersWhileTheirElementsLiveOn)
