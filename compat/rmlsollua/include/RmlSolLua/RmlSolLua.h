@@ -10,7 +10,8 @@
 // - contexts (LoadDocument, name), documents (Show, Hide, Close, UpdateDocument,
 //   ReloadStyleSheet, title, url, context), elements (GetElementById, AddEventListener,
 //   SetPseudoClass, SetClass, SetAttribute, inner_rml, style, ScrollIntoView, Clone,
-//   AppendChild, RemoveChild, parent_node, id, tag_name, class_name, owner_document), events
+//   AppendChild, InsertBefore, RemoveChild, parent_node, id, tag_name, class_name,
+//   owner_document), events
 //   (parameters, type, target_element, current_element, event_phase, StopPropagation,
 //   StopImmediatePropagation) and Vector2i (new, x, y);
 // - every loaded document as a Lua document: its own environment, falling back to the

@@ -39,6 +39,14 @@ sol::object AppendChild(ElementHandle& self, ElementHandle& child, sol::this_sta
     return ElementObject(L, added);
 }
 
+// Before adjacent, a child of this element; at the end without it.
+sol::object InsertBefore(ElementHandle& self, ElementHandle& child, ElementHandle* adjacent, sol::this_state L)
+{
+    Element* before = adjacent ? adjacent->element.get() : nullptr;
+    Element* added = MoveElement(L, child.element.get(), [&] { return self.element->InsertBefore(child.element, before); });
+    return ElementObject(L, added);
+}
+
 bool RemoveChild(ElementHandle& self, ElementHandle& child, sol::this_state L)
 {
     return MoveElement(L, child.element.get(), [&] { return self.element->RemoveChild(child.element.get()); }) != nullptr;
@@ -131,6 +139,7 @@ void BindElement(sol::state_view lua)
             return sol::object(L, -1);
         },
         "AppendChild", &AppendChild,
+        "InsertBefore", &InsertBefore,
         "RemoveChild", &RemoveChild,
         "inner_rml", sol::property([](ElementHandle& self) { return self.element->GetInnerRML(); }, &SetInnerRml),
         "style", sol::readonly_property([](ElementHandle& self) { return StyleProxy{self.element}; }),

@@ -10,7 +10,7 @@
 //   referenced from the registry;
 // - an element out of every open document is kept only by the handles the script holds of it or
 //   of its ancestors, so each of those handles references the values (in its environment table).
-// Moves made through the bindings (AppendChild, RemoveChild, inner_rml, Close)
+// Moves made through the bindings (AppendChild, InsertBefore, RemoveChild, inner_rml, Close)
 // re-anchor the moved subtree; an element taken out of an open document by other C++ code keeps
 // its listeners' values until Shutdown.
 #include <RmlUi/Core/Element.h>

@@ -110,6 +110,30 @@ TEST_F(ElementTest, RemovedElementsKeepWorkingHandles)
     EXPECT_EQ(list->GetChild(2)->GetInnerRML(), "<div id=\"again\">after removal</div>");
 }
 
+// New entries go in at their place: before a given child, or at the end without one.
+TEST_F(ElementTest, InsertBeforePutsAnElementBeforeAChild)
+{
+    BuildList(3);
+    Execute(R"(
+        local function copy(text)
+            local item = template:Clone()
+            item:GetElementById('text').inner_rml = text
+            return item
+        end
+        top = list:InsertBefore(copy('new top'), items[1])
+        list:InsertBefore(copy('new third'), items[2])
+        list:InsertBefore(copy('new last'))
+        moved = list:InsertBefore(items[3], items[1])
+    )");
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->GetNumChildren(); ++i)
+        texts.push_back(list->GetChild(i)->GetChild(0)->GetInnerRML());
+    EXPECT_EQ(texts, (std::vector<std::string>{"new top", "entry 3 &lt;b&gt;<br />second line", "entry 1 &lt;b&gt;<br />second line",
+                                               "new third", "entry 2 &lt;b&gt;<br />second line", "new last"}));
+    EXPECT_TRUE(run<bool>("return top.parent_node == list and rawequal(moved, items[3])"));
+    EXPECT_TRUE(run<bool>("return list:InsertBefore(list, items[1]) == nil"));
+}
+
 TEST_F(ElementTest, AppendChildRefusesToMakeACycle)
 {
     BuildList(1);
