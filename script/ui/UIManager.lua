@@ -2,8 +2,12 @@
 local lualib = require("lualib_bundle")
 local Singleton = require("utils.Singleton").Singleton
 local DatabaseMgr = require("db.DatabaseMgr").DatabaseMgr
+local ClipRecords = require("ui.utils.ClipRecords")
 
-local Map, array = lualib.Map, lualib.array
+local Map = lualib.Map
+
+-- A hand-edited key may be long; the log needs only enough of it to find the record.
+local LOGGED_KEY_BYTES = 40
 
 local UIManager = lualib.class("UIManager", Singleton)
 
@@ -14,6 +18,11 @@ function UIManager.prototype:constructor()
     -- Nothing until the history is loaded.
     self.clipConfigData = nil
     self.demoHistoryData = nil
+    -- The records as getAllClipRecords gives them, kept up to date as records are added, and
+    -- the largest record number in the history.
+    self.clipRecords = nil
+    self.demoRecords = nil
+    self.largestRecordNumber = 0
 end
 
 -- Panels ---------------------------------------------------------------------------------------
@@ -54,10 +63,16 @@ end
 
 -- History --------------------------------------------------------------------------------------
 
+-- A member that is not a record stays in the history (and in the file) as it is; it is only
+-- left out of the list.
 function UIManager.prototype:loadHistoryData()
     local db = DatabaseMgr:getInstance()
     self.clipConfigData = db:getDataFromDB("history")
     self.demoHistoryData = db:getDemoHistoryData("history")
+    self.clipRecords, self.largestRecordNumber = ClipRecords.index(self.clipConfigData, function(key, reason)
+        print("[History] record " .. tostring(key):sub(1, LOGGED_KEY_BYTES) .. " left out of the list: " .. reason)
+    end)
+    self.demoRecords = nil
 end
 
 function UIManager.prototype:saveData()
@@ -68,40 +83,32 @@ function UIManager.prototype:getHistoryDict()
     return self.clipConfigData
 end
 
--- One past the largest numeric key, so that a hand-edited file with gaps never has a record
+-- One past the largest record number, so that a hand-edited file with gaps never has a record
 -- overwritten; for files this program writes it equals the count plus one.
 function UIManager.prototype:nextRecordKey()
-    local largest = 0
-    for key in pairs(self.clipConfigData) do
-        local number = lualib.parseInt(key)
-        if number == number and number > largest then
-            largest = number
-        end
-    end
-    return string.format("%.0f", largest + 1)
+    return string.format("%.0f", self.largestRecordNumber + 1)
 end
 
 function UIManager.prototype:addClipRecord(text)
-    self.clipConfigData[self:nextRecordKey()] = { ts = zos.system.timenow(), text = text }
+    local key = self:nextRecordKey()
+    local record = { ts = zos.system.timenow(), text = text }
+    self.clipConfigData[key] = record
+    self.largestRecordNumber = self.largestRecordNumber + 1
+    ClipRecords.insert(self.clipRecords, key, record)
     self:saveData()
 end
 
--- Newest first; the demo history stands in while the real one is empty.
+-- Newest first; the demo history stands in while the real one is empty. The array is the one
+-- kept for the list: the same table at every call until the source changes, never to be changed
+-- by callers.
 function UIManager.prototype:getAllClipRecords()
-    local history = self.clipConfigData
-    if next(history) == nil then
-        history = self.demoHistoryData or {}
+    if next(self.clipConfigData) ~= nil then
+        return self.clipRecords
     end
-    local records = {}
-    for _, record in pairs(history) do
-        local entry = Map.new()
-        entry:set("ts", record.ts)
-        entry:set("text", record.text)
-        records[#records + 1] = entry
+    if self.demoRecords == nil then
+        self.demoRecords = ClipRecords.index(self.demoHistoryData or {})
     end
-    return array.sort(records, function(a, b)
-        return b:get("ts") - a:get("ts")
-    end)
+    return self.demoRecords
 end
 
 return { UIManager = UIManager }

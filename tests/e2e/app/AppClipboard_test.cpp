@@ -58,6 +58,41 @@ TEST_F(AppTest, NewRecordAfterTheLargestNumberOfAHandEditedFile)
     stopCleanly();
 }
 
+// Members of a hand-edited history that the list cannot show (a text that is not a string, a ts
+// that is not a number, something that is not an object) are left out of it, one log line each
+// without their content, and kept in the file as they were.
+TEST_F(AppTest, BadRecordsAreLeftOutOfTheListAndKeptInTheFile)
+{
+    const json bad = json::parse(R"({"2": {"text": ["secret in an array"], "ts": 2.5},
+        "4": {"text": "secret without a time", "ts": "soon"}, "5": "secret string", "6": 6})");
+    json data = json::parse(R"({"history": {"1": {"text": "oldest", "ts": 1.5}, "3": {"text": "newest", "ts": 3.5}}})");
+    data["history"].update(bad);
+    dir.write("data/history.mdb", data.dump());
+    start();
+    ASSERT_TRUE(copyAndWaitForSave("copied"));
+    const json saved = json::parse(dataFile());
+    for (const auto& [key, member] : bad.items())
+        EXPECT_EQ(saved["history"][key], member) << key;
+    EXPECT_EQ(saved["history"]["7"]["text"], "copied") << dataFile();
+
+    // copied, newest, oldest: the third Down finds no entry below the oldest.
+    pressHotkey();
+    recorder->clear();
+    typeKeys({"Down", "Down", "Down", "Return"});
+    EXPECT_EQ(nthPaste(1), "oldest");
+    const std::string log = app->output();
+    // Each script line reaches the output twice: as printed, and in the script log.
+    const std::string logged = "[script] [debug] [History] record ";
+    std::size_t lines = 0;
+    for (std::size_t at = log.find(logged); at != std::string::npos; at = log.find(logged, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, bad.size()) << log;
+    for (const auto& [key, member] : bad.items())
+        EXPECT_NE(log.find(logged + key + " left out of the list"), std::string::npos) << key;
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    stopCleanly();
+}
+
 // An owner that sends its text too slowly, or not at all, holds the program for a bounded time:
 // the read fails with a line that names the cause, and the next copy is recorded.
 TEST_F(AppTest, AnOwnerThatDoesNotDeliverInTimeIsSkippedAndTheNextCopyRecorded)
