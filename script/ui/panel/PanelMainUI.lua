@@ -106,6 +106,11 @@ function PanelMainUI.prototype:constructor()
     self.isPinTop = false
     self.lastMouseX = nil
     self.lastMouseY = nil
+    -- The whole scale the template was last styled at, and the records array and scale the
+    -- list's entries were made from.
+    self.styleScale = nil
+    self.listRecords = nil
+    self.listScale = nil
 end
 
 function PanelMainUI.prototype:init(layoutFile)
@@ -119,7 +124,7 @@ function PanelMainUI.prototype:onLoaded()
     end
     self:setUpWindow()
     self.clipList = ListItemHelper.new(self, self.rootDoc:GetElementById("clip-area-id"), self.clipItem)
-    self.clipList:newItems(G.ui:getAllClipRecords())
+    self:fillList(G.ui:getAllClipRecords())
     self:scrollSelectIntoView()
     self:registerHotkey()
     self.clipboardCbid = zos.event.register_event(zos.event.EventType.Clipboard, self, self.onClipboardEvent)
@@ -295,10 +300,15 @@ function PanelMainUI.prototype:hideClipperWindow()
     zos.platform.disable_hooks()
 end
 
--- Borders and gaps follow the window's whole scale; items take the template's new style when
--- the list is next rebuilt.
+-- Borders and gaps follow the window's whole scale; the entries made before a change of it are
+-- made again from the restyled template at the next refresh. Values already set are not set
+-- again.
 function PanelMainUI.prototype:refreshStyleSheet()
     local scale = math.floor(primaryWindow():get_scale())
+    if scale == self.styleScale then
+        return
+    end
+    self.styleScale = scale
     local one, two = scale .. "px", (2 * scale) .. "px"
     local rootArea = self.rootDoc:GetElementById("root-area-id")
     rootArea.style["border"] = one
@@ -315,10 +325,30 @@ end
 
 -- The list ----------------------------------------------------------------------------------------
 
+-- Makes an entry for every record, after the entries already there.
+function PanelMainUI.prototype:fillList(records)
+    self.clipList:newItems(records)
+    self.listRecords = records
+    self.listScale = self.styleScale
+end
+
+-- The entries stay between shows: the records not shown yet get theirs at their place. The list
+-- is made again from nothing only when its records come from elsewhere (the demo history gave
+-- way to the real one, or the history was loaded again) or the template's scale changed. Either
+-- way no entry is marked afterwards, as if every entry were new.
 function PanelMainUI.prototype:refresh()
-    self.clipList:clearItems()
+    local records = G.ui:getAllClipRecords()
+    local keepEntries = records == self.listRecords and self.styleScale == self.listScale
+    if keepEntries and self.selectedItem ~= nil then
+        self.selectedItem:setSelected(false)
+    end
     self.selectedItem = nil
-    self.clipList:newItems(G.ui:getAllClipRecords())
+    if keepEntries then
+        self.clipList:newMissingItems(records)
+    else
+        self.clipList:clearItems()
+        self:fillList(records)
+    end
 end
 
 function PanelMainUI.prototype:scrollSelectIntoView()

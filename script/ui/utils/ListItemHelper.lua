@@ -10,22 +10,47 @@ function ListItemHelper.prototype:constructor(ui, containerRoot, itemUi)
     self.allItemUis = {}
 end
 
-function ListItemHelper.prototype:newItem(record)
+-- At the end, or before the entry at the 0-based position when there is one there.
+function ListItemHelper.prototype:newItem(record, position)
     local item = self.itemUi:clone()
     if item == nil or item.rootNode == nil then
         print("[Error] root invalid!")
         return nil
     end
-    self.containerRoot:AppendChild(item.rootNode)
+    local following = position ~= nil and self:getItem(position) or nil
+    if following ~= nil then
+        self.containerRoot:InsertBefore(item.rootNode, following.rootNode)
+    else
+        self.containerRoot:AppendChild(item.rootNode)
+    end
     item:onSetData(record)
     item.parentUi = self.ui
-    self.allItemUis[#self.allItemUis + 1] = item
+    if following ~= nil then
+        table.insert(self.allItemUis, position + 1, item)
+    else
+        self.allItemUis[#self.allItemUis + 1] = item
+    end
     return item
 end
 
 function ListItemHelper.prototype:newItems(records)
     for _, record in ipairs(records) do
         self:newItem(record)
+    end
+end
+
+-- Adds the entries of the records that have none yet, each at its place. The entries were made
+-- from an earlier state of the same array, which only ever gains records: walking both from the
+-- top, an entry that does not show the record at its place means the record is new.
+function ListItemHelper.prototype:newMissingItems(records)
+    local position = 0
+    while #self.allItemUis < #records do
+        local record = records[position + 1]
+        local item = self.allItemUis[position + 1]
+        if (item == nil or item.uiData ~= record) and self:newItem(record, position) == nil then
+            return
+        end
+        position = position + 1
     end
 end
 

@@ -1,0 +1,64 @@
+-- Shows, whether they make the list anew or keep it, leave nothing behind: the elements of
+-- entries gone from the list are freed, and the Lua heap after a full collection stays flat.
+local check = require("check")
+local app = require("panel_app")
+
+local T = {}
+
+-- Well above what a collection leaves behind by chance, well below one show's entries.
+local HEAP_SLACK_KB = 64
+
+local function history(count)
+    local records = {}
+    for i = 1, count do
+        records[i] = { tostring(i), "entry " .. i .. " with a few words of text", 1000 + i }
+    end
+    return app.historyText(records)
+end
+
+local function heapAfterCollection()
+    app.collect()
+    return collectgarbage("count")
+end
+
+function T.MakingTheListAnewAtEveryShowLeavesNothingBehind()
+    local panel, G = app.start(history(20))
+    -- The history loaded again: the next show makes the list from nothing.
+    local function reloadAndShow()
+        G.ui:loadHistoryData()
+        panel:onClipWindowHotkeyClicked()
+    end
+    -- Until the tables that the shows use have grown to their size.
+    for _ = 1, 10 do
+        reloadAndShow()
+    end
+    harness.forget_watched()
+    harness.watch_entries()
+    local heap = heapAfterCollection()
+    for _ = 1, 40 do
+        reloadAndShow()
+    end
+    local grown = heapAfterCollection() - heap
+    check.eq(harness.watched_alive(), 0, "elements of an earlier list still alive")
+    check.eq(#harness.entries(), 20)
+    check.eq(grown < HEAP_SLACK_KB, true, "the Lua heap grew by " .. grown .. " KB")
+end
+
+function T.ShowingTheKeptListAgainAndAgainMakesNothingNew()
+    local panel = app.start(history(20))
+    panel:onClipWindowHotkeyClicked()
+    harness.forget_watched()
+    harness.watch_entries()
+    local watched = harness.watched_alive()
+    local heap = heapAfterCollection()
+    for _ = 1, 40 do
+        panel:hideClipperWindow()
+        panel:onClipWindowHotkeyClicked()
+    end
+    local grown = heapAfterCollection() - heap
+    check.eq(harness.watched_alive(), watched, "the entries are the first show's")
+    check.eq(#harness.entries(), 20)
+    check.eq(grown < HEAP_SLACK_KB, true, "the Lua heap grew by " .. grown .. " KB")
+end
+
+return T

@@ -1,0 +1,152 @@
+-- The list keeps its entries between shows and adds the new ones at their place: after each
+-- scenario it must be, element by element, the list made from nothing from the saved file.
+local check = require("check")
+local app = require("panel_app")
+
+local T = {}
+
+local threeRecords = app.historyText({
+    { "1", "oldest", 100 },
+    { "2", "  middle line\nsecond line  ", 200 },
+    { "3", "newest <b> & 'quoted'", 300 },
+})
+
+local function hotkey(panel)
+    panel:onClipWindowHotkeyClicked()
+end
+
+local function hide(panel)
+    panel:hideClipperWindow()
+end
+
+-- Each case starts the application with its data file, shows the list once, runs its steps
+-- and ends with a show ("hotkey") or with a copy recorded while pinned ("refresh"). kept tells
+-- whether the entries of the first show are still the list's.
+local cases = {
+    {
+        name = "copies while hidden",
+        data = threeRecords,
+        steps = function(panel)
+            panel:switchToNextItem()
+            panel:switchToNextItem()
+            hide(panel)
+            app.copy("alpha")
+            app.copy("beta <b> & 'q'\nline two")
+            hotkey(panel)
+        end,
+        last = "hotkey",
+        kept = true,
+    },
+    {
+        name = "copies while pinned",
+        data = threeRecords,
+        steps = function(panel)
+            panel:onBtnPinTopClicked()
+            app.copy("pinned one")
+            panel:switchToNextItem()
+            app.copy("pinned two")
+        end,
+        last = "refresh",
+        kept = true,
+    },
+    {
+        name = "the first real copy after the demo list",
+        data = nil,
+        steps = function(panel)
+            hide(panel)
+            app.copy("the first copy")
+            hotkey(panel)
+        end,
+        last = "hotkey",
+        kept = false,
+    },
+    {
+        name = "a scale change between shows",
+        data = threeRecords,
+        steps = function(panel)
+            hide(panel)
+            app.useWindowScale(2)
+            app.copy("copied at scale 2")
+            hotkey(panel)
+        end,
+        last = "hotkey",
+        kept = false,
+    },
+    {
+        name = "a hand-edited file with a gap in its keys",
+        data = app.historyText({ { "1", "one", 100 }, { "2", "two", 200 }, { "7", "seven", 150 } }),
+        steps = function(panel)
+            hide(panel)
+            app.copy("after the gap")
+            hotkey(panel)
+        end,
+        last = "hotkey",
+        kept = true,
+    },
+    {
+        name = "two records with equal ts",
+        data = app.historyText({
+            { "1", "early", 50 },
+            { "2", "twin two", 200 },
+            { "3", "twin three", 200 },
+            { "4", "between", 120 },
+        }),
+        steps = function(panel)
+            panel:switchToNextItem()
+            hide(panel)
+            app.copy("newest")
+            hotkey(panel)
+        end,
+        last = "hotkey",
+        kept = true,
+    },
+}
+
+function T.TheKeptListIsTheListMadeFromNothing()
+    for _, case in ipairs(cases) do
+        local panel, G = app.start(case.data)
+        hotkey(panel)
+        harness.forget_watched()
+        harness.watch_entries()
+        local firstShow = harness.watched_alive()
+        case.steps(panel)
+        local shown, selectedIndex = harness.entries(), panel.selectedIndex
+        app.collect()
+        check.eq(harness.watched_alive() == firstShow, case.kept, case.name .. ": entries of the first show kept")
+
+        -- The same history loaded again from its file: the list is made from nothing.
+        G.dbMgr:loadDataFromDisk()
+        G.ui:loadHistoryData()
+        if case.last == "hotkey" then
+            hotkey(panel)
+        else
+            panel:refresh()
+        end
+        check.eq(shown, harness.entries(), case.name)
+        check.eq(selectedIndex, panel.selectedIndex, case.name .. ": selected position")
+        app.stop()
+    end
+end
+
+-- What each show looks like, whatever happened before it: newest first, the top entry marked,
+-- entries styled at the current scale.
+function T.EachShowMarksTheTopEntryOnlyAndStylesAtTheCurrentScale()
+    local panel = app.start(threeRecords)
+    hotkey(panel)
+    panel:switchToNextItem()
+    panel:switchToNextItem()
+    hide(panel)
+    app.useWindowScale(3)
+    app.copy("fourth")
+    hotkey(panel)
+    local entries = harness.entries()
+    check.eq(#entries, 4)
+    for position, entry in ipairs(entries) do
+        check.eq(entry:find(":checked", 1, true) ~= nil, position == 1, "marked entry " .. position)
+        check.eq(entry:find("margin-bottom=6px", 1, true) ~= nil, true, entry)
+    end
+    check.eq(entries[1]:find('"fourth"', 1, true) ~= nil, true, entries[1])
+    check.eq(entries[4]:find('"oldest"', 1, true) ~= nil, true, entries[4])
+end
+
+return T
