@@ -13,24 +13,27 @@ local ESCAPES = {
     { " ", "&nbsp;" },
 }
 
--- Replaces every pair's side `from` by its side `to`, pair after pair.
-local function replacePairs(text, from, to)
+-- No entity contains a character that a later step replaces, so one pass over the text gives
+-- what the steps give one after the other.
+local ESCAPED = {}
+for _, pair in ipairs(ESCAPES) do
+    ESCAPED[pair[1]] = pair[2]
+end
+
+local function escapeHtml(text)
+    return (text:gsub("[&<>\"' ]", ESCAPED))
+end
+
+-- Step after step: "&amp;lt;" becomes "<", as the steps make it.
+local function unescapeHtml(text)
     for _, pair in ipairs(ESCAPES) do
-        text = replaceAll(text, pair[from], pair[to])
+        text = replaceAll(text, pair[2], pair[1])
     end
     return text
 end
 
-local function escapeHtml(text)
-    return replacePairs(text, 1, 2)
-end
-
-local function unescapeHtml(text)
-    return replacePairs(text, 2, 1)
-end
-
 local function translateToHtml(text)
-    return replaceAll(text, "\n", "<br/>")
+    return (text:gsub("\n", "<br/>"))
 end
 
 return {
