@@ -1,6 +1,5 @@
 #include "plugin/ListenerAnchors.h"
 
-#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -21,12 +20,10 @@ char pinned_key;
 // default one (the globals).
 char kept_mark_key;
 
-using ListenerList = std::vector<const void*>;
-
 // The script listeners of every element that has any, so that a move looks only at those.
-std::unordered_map<const Element*, ListenerList>& Listened()
+std::unordered_multimap<const Element*, const void*>& Listened()
 {
-    static std::unordered_map<const Element*, ListenerList> listened;
+    static std::unordered_multimap<const Element*, const void*> listened;
     return listened;
 }
 
@@ -131,9 +128,9 @@ void ForEachListenedIn(Element* root, const Fn& fn)
     while (!pending.empty()) {
         Element* element = pending.back();
         pending.pop_back();
-        if (auto found = listened.find(element); found != listened.end())
-            for (const void* listener : found->second)
-                fn(element, listener);
+        const auto [first, last] = listened.equal_range(element);
+        for (auto at = first; at != last; ++at)
+            fn(element, at->second);
         for (int i = 0, count = element->GetNumChildren(true); i < count; ++i)
             pending.push_back(element->GetChild(i));
     }
@@ -158,8 +155,12 @@ void Add(lua_State* L, const void* listener, Element* element, int fn_index, int
     lua_pushvalue(L, -2);
     SetEntry(L, lua_gettop(L) - 1, listener);
     lua_pop(L, 1);
-    Listened()[element].push_back(listener);
-    Anchor(L, element, listener);
+    Listened().emplace(element, listener);
+    // A new listener is pinned nowhere yet.
+    if (IsInOpenDocument(element))
+        SetPinned(L, listener);
+    else
+        SetInHandlesFrom(L, element, listener);
 }
 
 int Push(lua_State* L, const void* listener)
@@ -183,10 +184,12 @@ int Push(lua_State* L, const void* listener)
 void Remove(lua_State* L, const void* listener, const Element* element)
 {
     auto& listened = Listened();
-    if (auto found = listened.find(element); found != listened.end()) {
-        std::erase(found->second, listener);
-        if (found->second.empty())
-            listened.erase(found);
+    const auto [first, last] = listened.equal_range(element);
+    for (auto at = first; at != last; ++at) {
+        if (at->second == listener) {
+            listened.erase(at);
+            break;
+        }
     }
     sol::detail::stack_guard guard(L);
     sol::detail::ensure_stack(L, 4);

@@ -37,7 +37,7 @@ String ChunkText(const String& code, Element* element)
 } // namespace
 
 SolLuaEventListener::SolLuaEventListener(lua_State* L, const String& code, Element* element)
-    : lua_(L), error_handler_(sol::detail::default_error_handler(L)), element_(element), inline_code_(true)
+    : lua_(L), element_(element), inline_code_(true)
 {
     SolLuaPlugin::Get().Track(this);
     sol::state_view lua(L);
@@ -54,7 +54,7 @@ SolLuaEventListener::SolLuaEventListener(lua_State* L, const String& code, Eleme
 }
 
 SolLuaEventListener::SolLuaEventListener(lua_State* L, int fn_index, int self_index, Element* element)
-    : lua_(L), error_handler_(sol::detail::default_error_handler(L)), element_(element)
+    : lua_(L), element_(element)
 {
     SolLuaPlugin::Get().Track(this);
     ListenerAnchors::Add(L, this, element, fn_index, self_index);
@@ -93,7 +93,9 @@ void SolLuaEventListener::ProcessEvent(Event& event)
         sol::detail::ensure_stack(L, 10);
         event_handle = sol::detail::push_owned<EventHandle>(L, EventHandle{&event});
         const int anchor = lua_gettop(L);
-        error_handler_.push(L);
+        // The state's message handler, which adds the stack traceback.
+        const sol::reference error_handler = sol::detail::default_error_handler(L);
+        error_handler.push(L);
         const int handler = lua_gettop(L);
         const int self_count = document ? PushFunctionAndSelf(L) : -1;
         if (self_count < 0) {
@@ -111,7 +113,7 @@ void SolLuaEventListener::ProcessEvent(Event& event)
             lua_pushvalue(L, anchor);
         PushElement(L, document);
         const int arguments = lua_gettop(L) - function;
-        const bool failed = lua_pcall(L, arguments, 0, error_handler_.valid() ? handler : 0) != 0;
+        const bool failed = lua_pcall(L, arguments, 0, error_handler.valid() ? handler : 0) != 0;
         event_handle->event = nullptr;
         if (failed)
             LogLuaError(lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown error (not a string)");
@@ -131,7 +133,6 @@ void SolLuaEventListener::ReleaseReferences()
 {
     function_.reset();
     function_.error_handler.reset();
-    error_handler_.reset();
     released_ = true;
 }
 

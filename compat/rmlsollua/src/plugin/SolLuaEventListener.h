@@ -32,7 +32,6 @@ private:
     lua_State* lua_;
     // Compiled code only; a script's function is kept by ListenerAnchors.
     sol::protected_function function_;
-    sol::reference error_handler_;
     Element* element_;
     bool inline_code_ = false;
     bool released_ = false;
