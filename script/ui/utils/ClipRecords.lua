@@ -91,7 +91,6 @@ function ClipRecords.insert(records, key, record)
         end
     end
     table.insert(records, low, entry)
-    return entry
 end
 
 return ClipRecords
