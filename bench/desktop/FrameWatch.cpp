@@ -90,8 +90,10 @@ std::optional<Frame> FrameWatch::nextFrame(Clock::time_point deadline, Filter ta
             // The server frees the damage with the window and may hand the id to a new one.
             damages_.erase(event.xdestroywindow.window);
             mapped_.erase(event.xdestroywindow.window);
+            mappedAt_.erase(event.xdestroywindow.window);
         } else if (event.type == MapNotify) {
             mapped_[event.xmap.window] = true;
+            mappedAt_[event.xmap.window] = received;
         } else if (event.type == UnmapNotify) {
             mapped_[event.xunmap.window] = false;
         } else if (event.type == damageEventBase_ + XDamageNotify) {
@@ -113,6 +115,7 @@ void FrameWatch::discardFrames()
 {
     XSync(display_, False);
     nextFrame(Clock::now(), [](unsigned long) { return false; });
+    mappedAt_.clear();
 }
 
 std::optional<Clock::time_point> FrameWatch::waitForFrame(unsigned long window, std::chrono::milliseconds timeout)
@@ -135,6 +138,14 @@ bool FrameWatch::waitForMapped(unsigned long window, bool mapped, std::chrono::m
         nextFrame(Clock::now(), [](unsigned long) { return false; });
     }
     return true;
+}
+
+std::optional<Clock::time_point> FrameWatch::mappedAt(unsigned long window) const
+{
+    const auto found = mappedAt_.find(window);
+    if (found == mappedAt_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 } // namespace bench

@@ -27,12 +27,14 @@ public:
 
     // The first frame drawn into a window of the process (by _NET_WM_PID).
     std::optional<Frame> waitForFirstFrame(pid_t pid, std::chrono::milliseconds timeout);
-    // Forgets the frames drawn so far, so the next wait sees only newer ones.
+    // Forgets the frames drawn and the windows mapped so far, so the next wait sees only newer ones.
     void discardFrames();
     // The next frame drawn into the window after the last discardFrames().
     std::optional<Clock::time_point> waitForFrame(unsigned long window, std::chrono::milliseconds timeout);
     // Waits until the window is mapped (or unmapped); false on time-out.
     bool waitForMapped(unsigned long window, bool mapped, std::chrono::milliseconds timeout);
+    // When the window was mapped after the last discardFrames(), as far as the events read tell.
+    std::optional<Clock::time_point> mappedAt(unsigned long window) const;
 
 private:
     // Handles events until one is a frame the filter takes, or the deadline passes.
@@ -45,6 +47,7 @@ private:
     int damageEventBase_ = 0;
     std::map<unsigned long, unsigned long> damages_; // window -> damage
     std::map<unsigned long, bool> mapped_;
+    std::map<unsigned long, Clock::time_point> mappedAt_;
 };
 
 } // namespace bench

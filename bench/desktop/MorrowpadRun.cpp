@@ -1,7 +1,5 @@
 #include "MorrowpadRun.h"
 
-#include <X11/keysym.h>
-
 #include "SampleHistory.h"
 
 namespace bench {
@@ -14,14 +12,14 @@ using namespace std::chrono_literals;
 // the same call right after it.
 constexpr const char* readyLine = "result=handler_";
 constexpr auto startTimeout = 120s;
-constexpr auto frameTimeout = 10s;
 constexpr std::size_t tailSize = 4096;
 
 // The records are typical clipboard texts of 20 to 200 bytes.
-void writeHistory(const testsupport::TempDir& dir, int records)
+void writeHistory(const testsupport::TempDir& dir, const MorrowpadStart& start)
 {
     SampleTexts texts(20, 200);
-    dir.write("data/history.mdb", sampleHistory(records, texts).dump());
+    const std::string large = start.largeRecord > 0 ? largeText(start.largeRecord) : "";
+    dir.write("data/history.mdb", sampleHistory(start.records, texts, large).dump());
 }
 
 } // namespace
@@ -31,14 +29,14 @@ std::string morrowpadProgram()
     return MORROWPAD_PROGRAM;
 }
 
-MorrowpadRun::MorrowpadRun(FrameWatch& frames, int records, const std::string& config)
+MorrowpadRun::MorrowpadRun(FrameWatch& frames, const MorrowpadStart& start)
     : frames_(frames)
 {
-    if (records > 0)
-        writeHistory(dir_, records);
+    if (start.records > 0 || start.largeRecord > 0)
+        writeHistory(dir_, start);
     std::filesystem::create_directories(dir_ / "data");
-    if (!config.empty())
-        dir_.write("config/config.toml", config);
+    if (!start.config.empty())
+        dir_.write("config/config.toml", start.config);
     history_ = std::make_unique<FileWatch>(dir_ / "data", "history.mdb");
 
     // Its single-instance lock and autostart entry stay in this folder: a program the user (or a
@@ -49,7 +47,8 @@ MorrowpadRun::MorrowpadRun(FrameWatch& frames, int records, const std::string& c
     startedAt_ = Clock::now();
     // With the harness on a terminal the program would stop at its "Press Enter" on failure.
     process_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" </dev/null", morrowpadProgram()},
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" </dev/null",
+                                 start.program.empty() ? morrowpadProgram() : start.program},
         testsupport::ChildOptions{.workingDir = dir_.path().string(),
                                   .env = {{"LANG", "C.UTF-8"},
                                           {"XDG_RUNTIME_DIR", runtime.string()},
@@ -64,6 +63,7 @@ MorrowpadRun::MorrowpadRun(FrameWatch& frames, int records, const std::string& c
         firstFrameAt_ = frame->at;
         window_ = frame->window;
     }
+    list_ = std::make_unique<ListWindow>(frames_, process_->pid(), window_);
     std::unique_lock lock(mutex_);
     readyOrEnded_.wait_until(lock, startedAt_ + startTimeout, [this] { return readyLineAt_ || ended_; });
     readyAt_ = readyLineAt_;
@@ -111,22 +111,6 @@ std::string MorrowpadRun::outputTail()
 {
     std::lock_guard lock(mutex_);
     return outputTail_;
-}
-
-std::optional<double> MorrowpadRun::showList(Keyboard& keyboard)
-{
-    frames_.discardFrames();
-    const Clock::time_point pressed = keyboard.press({XK_Super_L, XK_grave});
-    const auto frame = frames_.waitForFrame(window_, frameTimeout);
-    if (!frame)
-        return std::nullopt;
-    return millisecondsBetween(pressed, *frame);
-}
-
-bool MorrowpadRun::hideList(Keyboard& keyboard)
-{
-    keyboard.press({XK_Escape});
-    return frames_.waitForMapped(window_, false, frameTimeout);
 }
 
 } // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 // Morrowpad started as a user starts it, in a fresh working folder (optionally with a history
 // of a given number of records and a config.toml), with the moments it reached on its way up.
+// The program may be another build of it (an older revision, for its figures beside today's).
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -11,21 +12,29 @@
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "FrameWatch.h"
-#include "Keyboard.h"
 #include "Subject.h"
 #include "TempDir.h"
 
 namespace bench {
 
+struct MorrowpadStart {
+    int records = 0;
+    // A record of this many bytes, newest of all, on top of the others (0: none).
+    std::size_t largeRecord = 0;
+    std::string config; // config/config.toml; empty: none
+    std::string program; // empty: the build beside the benchmarks
+};
+
 class MorrowpadRun : public Subject {
 public:
     // Starts the program and waits until it is ready: its window has drawn a frame and the
     // hotkey and clipboard handlers are registered. frames must have been watching since before.
-    MorrowpadRun(FrameWatch& frames, int records, const std::string& config = "");
+    MorrowpadRun(FrameWatch& frames, const MorrowpadStart& start);
     ~MorrowpadRun() override;
 
     pid_t pid() const override { return process_->pid(); }
     FileWatch& historyFile() override { return *history_; }
+    ListWindow& list() override { return *list_; }
 
     bool ready() const { return readyAt_.has_value() && window_ != 0; }
     // The end of what the program printed, to tell what went wrong when it did not get ready.
@@ -34,11 +43,6 @@ public:
     std::optional<Clock::time_point> firstFrameAt() const { return firstFrameAt_; }
     std::optional<Clock::time_point> readyAt() const { return readyAt_; }
     unsigned long window() const { return window_; }
-
-    // Shows the list with the hotkey; returns the time from the press to its first frame.
-    std::optional<double> showList(Keyboard& keyboard);
-    // Hides the list with Escape and waits until the window is gone.
-    bool hideList(Keyboard& keyboard);
 
 private:
     // Reads the program's output for as long as it runs: it logs much, and a full pipe would
@@ -53,6 +57,7 @@ private:
     std::optional<Clock::time_point> firstFrameAt_;
     std::optional<Clock::time_point> readyAt_;
     unsigned long window_ = 0;
+    std::unique_ptr<ListWindow> list_;
 
     std::mutex mutex_;
     std::condition_variable readyOrEnded_;

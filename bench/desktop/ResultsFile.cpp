@@ -29,10 +29,12 @@ namespace {
 
 constexpr const char* analysisHeading = "## Analysis";
 
-std::string cell(const Spread& spread, int decimals)
+std::string cell(const Spread& spread, int decimals, bool derived)
 {
     if (spread.count == 0)
         return "not measured";
+    if (derived)
+        return formatNumber(spread.median, decimals) + " (from medians)";
     if (spread.count == 1)
         return formatNumber(spread.median, decimals) + " (n=1)";
     return formatNumber(spread.median, decimals) + " [" + formatNumber(spread.min, decimals) + " – " +
@@ -53,11 +55,16 @@ std::string verdict(const Figure& figure)
         return "";
     if (figure.morrowpad.count == 0)
         return "not measured";
+    if (std::isnan(goal.limit))
+        return "no figure to compare with";
     const double value = figure.morrowpad.median;
     bool met = false;
     switch (goal.kind) {
     case Goal::Kind::LessThan:
         met = value < goal.limit;
+        break;
+    case Goal::Kind::AtMost:
+        met = value <= goal.limit;
         break;
     case Goal::Kind::LessThanPeer:
         if (!figure.peer || figure.peer->count == 0)
@@ -74,11 +81,14 @@ std::string verdict(const Figure& figure)
     return met ? "**met**" : "**missed**";
 }
 
-void writeRow(std::ostream& out, const Figure& figure)
+void writeRow(std::ostream& out, const Figure& figure, bool baselineColumn)
 {
-    const std::string peer = figure.peer ? cell(*figure.peer, figure.decimals) : figure.peerNote;
-    out << "| " << figure.name << " (" << figure.unit << ") | " << cell(figure.morrowpad, figure.decimals) << " | "
-        << peer << " | " << ratio(figure) << " | " << figure.goal.text << " | " << verdict(figure) << " |\n";
+    const std::string peer = figure.peer ? cell(*figure.peer, figure.decimals, figure.derived) : figure.peerNote;
+    out << "| " << figure.name << " (" << figure.unit << ") | " << cell(figure.morrowpad, figure.decimals, figure.derived)
+        << " | ";
+    if (baselineColumn)
+        out << (figure.baseline ? cell(*figure.baseline, figure.decimals, figure.derived) : "–") << " | ";
+    out << peer << " | " << ratio(figure) << " | " << figure.goal.text << " | " << verdict(figure) << " |\n";
 }
 
 // The hand-written analysis of the previous file, from its heading on.
@@ -101,7 +111,11 @@ void writeResults(const std::filesystem::path& file, const Run& run, const std::
         << " on " << run.date << "; the run took " << formatNumber(run.minutes, 0) << " minutes. Each figure is the "
         << "median of n measurements, with the smallest and the largest in brackets. The ratio is Morrowpad's "
         << "median over the peer's, both measured in the same run under the same X server. Goals are reported "
-        << "here, never asserted by a test.\n\n";
+        << "here, never asserted by a test.";
+    if (!run.baselineName.empty())
+        out << " The column \"" << run.baselineName << "\" holds the figures of an older build of Morrowpad, "
+            << "measured in the same run.";
+    out << "\n\n";
     out << "## Machine\n\n| | |\n|---|---|\n";
     for (const auto& [what, value] : run.machine)
         out << "| " << what << " | " << value << " |\n";
@@ -114,11 +128,18 @@ void writeResults(const std::filesystem::path& file, const Run& run, const std::
         if (std::find(sections.begin(), sections.end(), figure.section) == sections.end())
             sections.push_back(figure.section);
     for (const std::string& section : sections) {
-        out << "\n### " << section << "\n\n| figure | Morrowpad | " << run.peerName
-            << " | ratio | goal | |\n|---|---:|---:|---:|---|---|\n";
+        // The older build's column only where it has figures.
+        const bool baselineColumn = std::any_of(figures.begin(), figures.end(), [&](const Figure& figure) {
+            return figure.section == section && figure.baseline;
+        });
+        out << "\n### " << section << "\n\n| figure | Morrowpad | ";
+        if (baselineColumn)
+            out << run.baselineName << " | ";
+        out << run.peerName << " | ratio | goal | |\n|---|---:|" << (baselineColumn ? "---:|" : "")
+            << "---:|---:|---|---|\n";
         for (const Figure& figure : figures)
             if (figure.section == section)
-                writeRow(out, figure);
+                writeRow(out, figure, baselineColumn);
     }
     bool notes = false;
     for (const Figure& figure : figures) {

@@ -13,7 +13,8 @@
 namespace bench {
 
 struct Goal {
-    enum class Kind { Unset, LessThan, LessThanPeer, Zero };
+    // A limit taken from another figure is NaN when that figure is missing.
+    enum class Kind { Unset, LessThan, AtMost, LessThanPeer, Zero };
     Kind kind = Kind::Unset;
     double limit = 0;
     std::string text;
@@ -29,6 +30,8 @@ struct Figure {
     std::string peerNote;
     Goal goal;
     std::string note;
+    std::optional<Spread> baseline; // the older build's, where the run measured one
+    bool derived = false; // worked out from the medians of other figures, not measured itself
 };
 
 struct Run {
@@ -40,6 +43,7 @@ struct Run {
     bool quick = false;
     std::string method; // how the figures were taken
     std::string engineOutput; // what the engine benchmarks printed; empty when they did not run
+    std::string baselineName; // the older build's column heading; empty: no such column
 };
 
 // The value with the given decimals and its thousands apart ("12,345.6").

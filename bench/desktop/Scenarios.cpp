@@ -12,6 +12,17 @@ using namespace std::chrono_literals;
 
 // The whole 100,000-record history is rewritten per copy; well above what that takes here.
 constexpr auto durableTimeout = 60s;
+// Start-up or show work (a history load, a list build) is over by then.
+constexpr auto settle = 2s;
+// A move over a list that redraws on hover draws within this even on a slow build.
+constexpr auto redrawTimeout = 2s;
+// Shows for memory come quickly one after another, as a user going through the list does.
+constexpr auto showsPause = 100ms;
+
+double residentMiB(const Subject& subject)
+{
+    return processTreeUsage(subject.pid()).residentMiB;
+}
 
 } // namespace
 
@@ -43,6 +54,82 @@ std::vector<double> copyToDisk(Subject& subject, ClipboardOwner& owner, CopyText
         std::this_thread::sleep_for(pause);
     }
     return times;
+}
+
+std::vector<ShowTimes> showTimes(Subject& subject, Keyboard& keyboard, int shows, std::chrono::milliseconds pause,
+                                 std::string& problem)
+{
+    std::vector<ShowTimes> times;
+    for (int i = 0; i < shows; ++i) {
+        const auto shown = subject.list().show(keyboard);
+        if (!shown) {
+            problem = "Super+` brought no frame of the list within the time-out, at show " + std::to_string(i + 1);
+            break;
+        }
+        times.push_back(*shown);
+        std::this_thread::sleep_for(pause);
+        if (!subject.list().hide(keyboard)) {
+            problem = "Escape did not hide the list within the time-out, at show " + std::to_string(i + 1);
+            break;
+        }
+        std::this_thread::sleep_for(pause);
+    }
+    return times;
+}
+
+std::optional<ShowsMemory> memoryOverShows(Subject& subject, Keyboard& keyboard, int shows, std::string& problem)
+{
+    ShowsMemory memory;
+    for (int i = 0; i < shows; ++i) {
+        const bool measured = i == 0 || i + 1 == shows;
+        if (!subject.list().show(keyboard)) {
+            problem = "Super+` brought no frame of the list within the time-out, at show " + std::to_string(i + 1);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(measured ? settle : showsPause);
+        if (i == 0)
+            memory.afterFirst = residentMiB(subject);
+        if (i + 1 == shows)
+            memory.afterLast = residentMiB(subject);
+        if (!subject.list().hide(keyboard)) {
+            problem = "Escape did not hide the list within the time-out, at show " + std::to_string(i + 1);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(showsPause);
+    }
+    return memory;
+}
+
+std::optional<RedrawCost> redrawCost(Subject& subject, FrameWatch& frames, Pointer& pointer, int moves)
+{
+    const unsigned long window = subject.list().window();
+    const auto area = pointer.areaOf(window);
+    if (!area)
+        return std::nullopt;
+    // Over the first entries, where both programs put the newest texts.
+    const int x = area->x + area->width / 2;
+    const int ys[] = {area->y + area->height / 10, area->y + area->height * 3 / 10};
+    pointer.moveTo(x, ys[1]);
+    std::this_thread::sleep_for(settle);
+    const double before = threadRunSeconds(subject.pid());
+    RedrawCost cost;
+    int missed = 0;
+    for (int i = 0; i < moves && missed < 3; ++i) {
+        frames.discardFrames();
+        pointer.moveTo(x, ys[i % 2]);
+        // A program that draws nothing on pointer moves is given up on after a few.
+        if (frames.waitForFrame(window, redrawTimeout)) {
+            ++cost.redraws;
+            missed = 0;
+        } else {
+            ++missed;
+        }
+    }
+    const double after = threadRunSeconds(subject.pid());
+    if (cost.redraws < moves / 2)
+        return std::nullopt;
+    cost.processorMs = 1000 * (after - before) / cost.redraws;
+    return cost;
 }
 
 IdleCost idleCost(pid_t pid, std::chrono::seconds duration)

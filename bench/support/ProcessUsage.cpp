@@ -86,6 +86,46 @@ ProcessUsage processTreeUsage(pid_t root)
     return usage;
 }
 
+double threadRunSeconds(pid_t root)
+{
+    double nanoseconds = 0;
+    for (const pid_t pid : processTree(root)) {
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+            std::ifstream schedstat(task.path() / "schedstat");
+            double running = 0;
+            if (schedstat >> running)
+                nanoseconds += running;
+        }
+    }
+    return nanoseconds / 1e9;
+}
+
+// The dri driver, libLLVM that it compiles shaders with, and the GL dispatch libraries.
+const std::vector<std::string> glDriverFiles = {"/dri/", "libLLVM", "libGL", "libEGL", "libglapi", "libgbm"};
+
+double glDriverResidentMiB(pid_t root)
+{
+    double kib = 0;
+    for (const pid_t pid : processTree(root)) {
+        std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+        bool driver = false;
+        for (std::string line; std::getline(smaps, line);) {
+            // A mapping's header starts with its address range; its fields follow on lines of
+            // their own ("Rss:    1234 kB").
+            const std::size_t dash = line.find('-');
+            if (dash != std::string::npos && dash > 0 && line.find_first_not_of("0123456789abcdef") == dash) {
+                driver = false;
+                for (const std::string& file : glDriverFiles)
+                    driver = driver || line.find(file) != std::string::npos;
+            } else if (driver && line.rfind("Rss:", 0) == 0) {
+                kib += std::stod(line.substr(4));
+            }
+        }
+    }
+    return kib / 1024;
+}
+
 std::string processName(pid_t pid)
 {
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");

@@ -20,7 +20,15 @@ struct ProcessUsage {
 // The process and its descendants that are alive now.
 std::vector<pid_t> processTree(pid_t root);
 ProcessUsage processTreeUsage(pid_t root);
+// The time the live threads of the tree have run on a processor, in nanoseconds from the
+// scheduler's own accounting: finer than processorSeconds (clock ticks), for short spans.
+double threadRunSeconds(pid_t root);
 // The command name of a live process; empty when it has gone.
 std::string processName(pid_t pid);
+// The resident part of the tree's mappings of the GL driver's files (glDriverFiles), from
+// /proc/<pid>/smaps: what a software GL stack adds to a program that draws with it.
+double glDriverResidentMiB(pid_t root);
+// Parts of the paths that name the GL driver's files, as the results describe them.
+extern const std::vector<std::string> glDriverFiles;
 
 } // namespace bench

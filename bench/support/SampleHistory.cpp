@@ -33,7 +33,7 @@ std::string SampleTexts::next()
     return text;
 }
 
-nlohmann::json sampleHistory(int records, SampleTexts& texts)
+nlohmann::json sampleHistory(int records, SampleTexts& texts, const std::string& newest)
 {
     nlohmann::json history = nlohmann::json::object();
     double ts = 1'700'000'000.0;
@@ -41,7 +41,18 @@ nlohmann::json sampleHistory(int records, SampleTexts& texts)
         ts += 12.345678;
         history[std::to_string(i)] = {{"text", texts.next()}, {"ts", ts}};
     }
+    if (!newest.empty())
+        history[std::to_string(records + 1)] = {{"text", newest}, {"ts", ts + 12.345678}};
     return {{"history", history}, {"setting", {{"startup", false}}}};
+}
+
+std::string largeText(std::size_t bytes)
+{
+    SampleTexts texts(200, 400, 99);
+    std::string text;
+    while (text.size() < bytes)
+        text += texts.next() + "\n";
+    return text;
 }
 
 } // namespace bench

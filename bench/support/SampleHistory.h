@@ -21,7 +21,10 @@ private:
 };
 
 // {"history": {"1": {"text", "ts"}, ...}, "setting": {"startup": false}} with records entries,
-// oldest first.
-nlohmann::json sampleHistory(int records, SampleTexts& texts);
+// oldest first, and newest after them when it is not empty.
+nlohmann::json sampleHistory(int records, SampleTexts& texts, const std::string& newest = {});
+
+// A text of about the given size: many typical clipboard texts one after another, lines and all.
+std::string largeText(std::size_t bytes);
 
 } // namespace bench

@@ -1,0 +1,81 @@
+#pragma once
+// Every figure of Morrowpad and the peer side by side, measured one program after the other
+// under the X server and session bus the caller set up; an older build of Morrowpad is started
+// beside today's where one is given.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ClipboardOwner.h"
+#include "FrameWatch.h"
+#include "Keyboard.h"
+#include "MorrowpadRun.h"
+#include "PeerRun.h"
+#include "Plan.h"
+#include "Pointer.h"
+#include "ResultsFile.h"
+#include "Scenarios.h"
+#include "TempDir.h"
+
+namespace bench {
+
+class DesktopBench {
+public:
+    // baselineProgram: an older build's program to start beside today's; empty: none.
+    DesktopBench(Plan plan, std::string baselineProgram);
+
+    std::vector<Figure> run();
+
+private:
+    // What the start-ups of one program with one history gave.
+    struct Starts {
+        std::vector<double> frame, ready, resident, peak, outsideGl;
+        std::vector<PeerStartTimes> peerParts;
+        std::string problem;
+
+        void addMemory(pid_t pid);
+    };
+
+    void startUp();
+    Starts morrowpadStarts(int records, const std::string& program);
+    Starts peerStarts(int records);
+    void hotkey(int records);
+    void memoryOverShows();
+    void redraw();
+    void copyToDisk(int records);
+    void growth();
+    void paste();
+    void idle();
+
+    // A fresh Morrowpad, its list hidden unless asked otherwise; null (and a note kept) when it
+    // did not start. A program that failed to start is not tried again
+    // with as many records or more: each try would wait out the whole time-out.
+    std::unique_ptr<MorrowpadRun> startMorrowpad(const MorrowpadStart& start, bool hide = true);
+    bool morrowpadFailedWith(int records) const { return morrowpadFailedAt_ && records >= *morrowpadFailedAt_; }
+    // A fresh peer with its history; with its list shown once through its shortcut (so that its
+    // window is known and drawn once, as Morrowpad's is at its start) when shown.
+    std::unique_ptr<PeerRun> startPeer(int records, bool shown = false);
+    Figure& add(Figure figure);
+
+    Plan plan_;
+    std::string baselineProgram_;
+    FrameWatch frames_;
+    Keyboard keyboard_;
+    Pointer pointer_;
+    ClipboardOwner owner_;
+    CopyTexts texts_;
+    PeerHistories peerHistories_;
+    testsupport::TempDir files_;
+    std::vector<Figure> figures_;
+    // Super+` to the list's first frame with an empty history, the fixed cost others are held to.
+    double emptyShow_ = 0;
+    std::string morrowpadProblem_;
+    std::optional<int> morrowpadFailedAt_;
+    std::string peerProblem_;
+    std::optional<int> peerFailedAt_;
+};
+
+// "empty history", "1,000 records"
+std::string recordsName(int records);
+
+} // namespace bench
