@@ -16,21 +16,24 @@ while [[ $# -gt 0 ]]; do
 done
 
 tools/install-deps.sh tools/packages.txt bench/packages.txt
-# The compiler cache, where there is one, spares most of a second build of the same sources.
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target bench_desktop bench_json_store bench_rmlui_document bench_text_glyphs
 
 if [[ -n $baseline ]]; then
+    # The compiler cache, where there is one, spares most of a second build of the same sources.
+    launcher=()
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
     revision=$(git rev-parse --short "$baseline^{commit}")
     # Inside the build folder: the sources' paths relative to their build stay those of this tree.
     worktree=$(mktemp -d "$PWD/build/baseline-$revision.XXXXXX")
     trap 'git worktree remove --force "$worktree" || rm -rf "$worktree"' EXIT
     git worktree add --detach "$worktree" "$revision"
-    cmake -S "$worktree" -B "$worktree/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+    # With today's build's options, so that the compiler cache holds most of what it compiles.
+    werror=$(sed -n 's/^MORROWPAD_WARNINGS_AS_ERRORS:BOOL=//p' build/CMakeCache.txt)
+    cmake -S "$worktree" -B "$worktree/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DMORROWPAD_WARNINGS_AS_ERRORS="${werror:-OFF}" "${launcher[@]}"
     cmake --build "$worktree/build" --target morrowpad
     harness+=(--baseline "$worktree/build/morrowpad" "$revision")
 fi
