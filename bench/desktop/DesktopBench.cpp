@@ -76,6 +76,23 @@ std::string joined(const std::string& first, const std::string& second)
     return first.empty() ? second : second.empty() ? first : first + "; " + second;
 }
 
+// What the peer's own log tells of where its start-up goes.
+std::string peerStartNote(const std::vector<PeerStartTimes>& starts)
+{
+    if (starts.empty())
+        return "";
+    const auto median = [&](double PeerStartTimes::*part) {
+        std::vector<double> values;
+        for (const PeerStartTimes& start : starts)
+            values.push_back(start.*part);
+        return formatNumber(spreadOf(values).median, 0);
+    };
+    return "the peer's own log (medians, ms from the process start): command socket listening " +
+           median(&PeerStartTimes::listening) + ", configuration and global shortcut loaded " +
+           median(&PeerStartTimes::configured) + ", history tab loaded " + median(&PeerStartTimes::historyLoaded) +
+           ", clipboard monitor running " + median(&PeerStartTimes::monitorRunning);
+}
+
 } // namespace
 
 std::string recordsName(int records)
@@ -190,82 +207,78 @@ DesktopBench::Starts DesktopBench::peerStarts(int records)
 
 void DesktopBench::startUp()
 {
-    Starts morrowpad[2], baseline[2], peer[2];
-    const bool withBaseline = !baselineProgram_.empty();
+    StartUps starts;
+    starts.withBaseline = !baselineProgram_.empty();
+    // One program after the other for each history, so that a change in the machine's load
+    // falls on all of them alike.
     for (int i = 0; i < 2; ++i) {
-        morrowpad[i] = morrowpadStarts(startRecords[i], "");
-        if (withBaseline)
-            baseline[i] = morrowpadStarts(startRecords[i], baselineProgram_);
-        peer[i] = peerStarts(startRecords[i]);
+        starts.morrowpad[i] = morrowpadStarts(startRecords[i], "");
+        if (starts.withBaseline)
+            starts.baseline[i] = morrowpadStarts(startRecords[i], baselineProgram_);
+        starts.peer[i] = peerStarts(startRecords[i]);
     }
+    startUpTimes(starts);
+    startUpMemory(starts);
+}
 
-    const auto note = [&](int i) {
-        std::string text = joined(morrowpad[i].problem, baseline[i].problem.empty() ? "" : "older build: " + baseline[i].problem);
-        text = joined(text, peer[i].problem.empty() ? "" : "peer: " + peer[i].problem);
-        return text;
-    };
+void DesktopBench::startUpTimes(const StartUps& starts)
+{
+    const bool withBaseline = starts.withBaseline;
+    const double empty = medianOf(spreadOf(starts.morrowpad[0].ready));
+    const double before = medianOf(spreadOf(starts.baseline[0].ready));
     for (int i = 0; i < 2; ++i) {
+        const Starts& morrowpad = starts.morrowpad[i];
+        const Starts& baseline = starts.baseline[i];
+        const Starts& peer = starts.peer[i];
+        std::string note = joined(morrowpad.problem, baseline.problem.empty() ? "" : "older build: " + baseline.problem);
+        note = joined(note, peer.problem.empty() ? "" : "peer: " + peer.problem);
         const std::string history = " (" + recordsName(startRecords[i]) + ")";
         add({.section = "Start-up", .name = "process start to first frame shown" + history, .unit = "ms",
-             .morrowpad = spreadOf(morrowpad[i].frame), .peerNote = "no window at start (it starts in the background)",
-             .note = note(i), .baseline = optionalSpread(baseline[i].frame, withBaseline)});
-
+             .morrowpad = spreadOf(morrowpad.frame), .peerNote = "no window at start (it starts in the background)",
+             .note = note, .baseline = optionalSpread(baseline.frame, withBaseline)});
         Goal goal;
-        const Spread empty = spreadOf(morrowpad[0].ready);
-        if (i == 1) {
-            goal = {Goal::Kind::AtMost, 1.3 * medianOf(empty),
-                    "≤ 1.3× the empty history's (" + formatNumber(1.3 * medianOf(empty), 1) + ")"};
-        } else if (withBaseline) {
-            const double before = medianOf(spreadOf(baseline[0].ready));
+        if (i == 1)
+            goal = {Goal::Kind::AtMost, 1.3 * empty, "≤ 1.3× the empty history's (" + formatNumber(1.3 * empty, 1) + ")"};
+        else if (withBaseline)
             goal = {Goal::Kind::AtMost, 2 * before / 3, "≤ 2/3 of the older build's (" + formatNumber(2 * before / 3, 1) + ")"};
-        }
-        // Where the peer's start-up goes, from its own log.
-        std::vector<double> listening, configured, loaded, monitor;
-        for (const PeerStartTimes& parts : peer[i].peerParts) {
-            listening.push_back(parts.listening);
-            configured.push_back(parts.configured);
-            loaded.push_back(parts.historyLoaded);
-            monitor.push_back(parts.monitorRunning);
-        }
-        std::string parts;
-        if (!peer[i].peerParts.empty())
-            parts = "the peer's own log (medians, ms from the process start): command socket listening " +
-                    formatNumber(spreadOf(listening).median, 0) + ", configuration and global shortcut loaded " +
-                    formatNumber(spreadOf(configured).median, 0) + ", history tab loaded " +
-                    formatNumber(spreadOf(loaded).median, 0) + ", clipboard monitor running " +
-                    formatNumber(spreadOf(monitor).median, 0);
         add({.section = "Start-up", .name = "process start to ready: hotkey and clipboard registered" + history,
-             .unit = "ms", .morrowpad = spreadOf(morrowpad[i].ready), .peer = spreadOf(peer[i].ready), .goal = goal,
-             .note = joined(parts, note(i)), .baseline = optionalSpread(baseline[i].ready, withBaseline)});
+             .unit = "ms", .morrowpad = spreadOf(morrowpad.ready), .peer = spreadOf(peer.ready), .goal = goal,
+             .note = joined(peerStartNote(peer.peerParts), note), .baseline = optionalSpread(baseline.ready, withBaseline)});
     }
+}
 
-    const auto residentGoal = [&]() -> Goal {
-        if (!withBaseline)
-            return {};
+void DesktopBench::startUpMemory(const StartUps& starts)
+{
+    const bool withBaseline = starts.withBaseline;
+    const auto& morrowpad = starts.morrowpad;
+    const auto& baseline = starts.baseline;
+    const auto& peer = starts.peer;
+    Goal lessThanBefore;
+    if (withBaseline) {
         const double limit = medianOf(spreadOf(baseline[0].resident)) - 25;
-        return {Goal::Kind::AtMost, limit, "≥ 25 below the older build's (≤ " + formatNumber(limit, 1) + ")"};
-    };
+        lessThanBefore = {Goal::Kind::AtMost, limit, "≥ 25 below the older build's (≤ " + formatNumber(limit, 1) + ")"};
+    }
     add({.section = "Memory", .name = "resident after start, settled (empty history)", .unit = "MiB",
-         .morrowpad = spreadOf(morrowpad[0].resident), .peer = spreadOf(peer[0].resident), .goal = residentGoal(),
+         .morrowpad = spreadOf(morrowpad[0].resident), .peer = spreadOf(peer[0].resident), .goal = lessThanBefore,
          .baseline = optionalSpread(baseline[0].resident, withBaseline)});
     add({.section = "Memory", .name = "of which outside the GL driver's mappings (empty history)", .unit = "MiB",
          .morrowpad = spreadOf(morrowpad[0].outsideGl), .peer = spreadOf(peer[0].outsideGl),
          .goal = {Goal::Kind::LessThanPeer, 0, "< the peer's (its total without a global shortcut)"},
          .baseline = optionalSpread(baseline[0].outsideGl, withBaseline)});
-    add({.section = "Memory", .name = "peak resident after start (empty history)", .unit = "MiB",
-         .morrowpad = spreadOf(morrowpad[0].peak), .peer = spreadOf(peer[0].peak),
-         .baseline = optionalSpread(baseline[0].peak, withBaseline)});
     add({.section = "Memory", .name = "resident after start, settled (10,000 records)", .unit = "MiB",
          .morrowpad = spreadOf(morrowpad[1].resident), .peer = spreadOf(peer[1].resident),
          .baseline = optionalSpread(baseline[1].resident, withBaseline)});
-    const auto perRecord = [](const Starts (&starts)[2]) {
-        const double grown = medianOf(spreadOf(starts[1].resident)) - medianOf(spreadOf(starts[0].resident));
+    const auto perRecord = [](const Starts (&program)[2]) {
+        const double grown = medianOf(spreadOf(program[1].resident)) - medianOf(spreadOf(program[0].resident));
         return derivedSpread(grown * 1024 / startRecords[1]);
     };
-    add({.section = "Memory", .name = "resident per record at 10,000 records (the two rows above, per record)",
+    add({.section = "Memory", .name = "resident per record at 10,000 records (that row less the empty one's, per record)",
          .unit = "KiB", .decimals = 2, .morrowpad = perRecord(morrowpad), .peer = perRecord(peer),
-         .goal = {Goal::Kind::AtMost, 4, "≤ 4"}, .baseline = withBaseline ? std::optional(perRecord(baseline)) : std::nullopt,
-         .derived = true});
+         .goal = {Goal::Kind::AtMost, 4, "≤ 4"},
+         .baseline = withBaseline ? std::optional(perRecord(baseline)) : std::nullopt, .derived = true});
+    add({.section = "Memory", .name = "peak resident after start (empty history)", .unit = "MiB",
+         .morrowpad = spreadOf(morrowpad[0].peak), .peer = spreadOf(peer[0].peak),
+         .baseline = optionalSpread(baseline[0].peak, withBaseline)});
 }
 
 // The list ------------------------------------------------------------------------------------

@@ -36,9 +36,17 @@ private:
         void addMemory(pid_t pid);
     };
 
+    // Today's build, the older one and the peer, each with an empty and a 10,000-record history.
+    struct StartUps {
+        Starts morrowpad[2], baseline[2], peer[2];
+        bool withBaseline = false;
+    };
+
     void startUp();
     Starts morrowpadStarts(int records, const std::string& program);
     Starts peerStarts(int records);
+    void startUpTimes(const StartUps& starts);
+    void startUpMemory(const StartUps& starts);
     void hotkey(int records);
     void memoryOverShows();
     void redraw();

@@ -24,6 +24,28 @@ double residentMiB(const Subject& subject)
     return processTreeUsage(subject.pid()).residentMiB;
 }
 
+// Shows the list with Super+` and hides it with Escape, shows times, pausing after each hide;
+// shown(i, times) runs while it is on screen. False, and problem says why, when a step failed.
+template <typename Shown>
+bool showRepeatedly(Subject& subject, Keyboard& keyboard, int shows, std::chrono::milliseconds pause,
+                    std::string& problem, Shown shown)
+{
+    for (int i = 0; i < shows; ++i) {
+        const auto times = subject.list().show(keyboard);
+        if (!times) {
+            problem = "Super+` brought no frame of the list within the time-out, at show " + std::to_string(i + 1);
+            return false;
+        }
+        shown(i, *times);
+        if (!subject.list().hide(keyboard)) {
+            problem = "Escape did not hide the list within the time-out, at show " + std::to_string(i + 1);
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+    }
+    return true;
+}
+
 } // namespace
 
 CopyTexts::Copy CopyTexts::next()
@@ -60,43 +82,26 @@ std::vector<ShowTimes> showTimes(Subject& subject, Keyboard& keyboard, int shows
                                  std::string& problem)
 {
     std::vector<ShowTimes> times;
-    for (int i = 0; i < shows; ++i) {
-        const auto shown = subject.list().show(keyboard);
-        if (!shown) {
-            problem = "Super+` brought no frame of the list within the time-out, at show " + std::to_string(i + 1);
-            break;
-        }
-        times.push_back(*shown);
+    showRepeatedly(subject, keyboard, shows, pause, problem, [&](int, const ShowTimes& shown) {
+        times.push_back(shown);
         std::this_thread::sleep_for(pause);
-        if (!subject.list().hide(keyboard)) {
-            problem = "Escape did not hide the list within the time-out, at show " + std::to_string(i + 1);
-            break;
-        }
-        std::this_thread::sleep_for(pause);
-    }
+    });
     return times;
 }
 
 std::optional<ShowsMemory> memoryOverShows(Subject& subject, Keyboard& keyboard, int shows, std::string& problem)
 {
     ShowsMemory memory;
-    for (int i = 0; i < shows; ++i) {
-        const bool measured = i == 0 || i + 1 == shows;
-        if (!subject.list().show(keyboard)) {
-            problem = "Super+` brought no frame of the list within the time-out, at show " + std::to_string(i + 1);
-            return std::nullopt;
+    const bool complete = showRepeatedly(subject, keyboard, shows, showsPause, problem, [&](int i, const ShowTimes&) {
+        if (i != 0 && i + 1 != shows) {
+            std::this_thread::sleep_for(showsPause);
+            return;
         }
-        std::this_thread::sleep_for(measured ? settle : showsPause);
-        if (i == 0)
-            memory.afterFirst = residentMiB(subject);
-        if (i + 1 == shows)
-            memory.afterLast = residentMiB(subject);
-        if (!subject.list().hide(keyboard)) {
-            problem = "Escape did not hide the list within the time-out, at show " + std::to_string(i + 1);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(showsPause);
-    }
+        std::this_thread::sleep_for(settle);
+        (i == 0 ? memory.afterFirst : memory.afterLast) = residentMiB(subject);
+    });
+    if (!complete)
+        return std::nullopt;
     return memory;
 }
 
