@@ -72,6 +72,16 @@ void WriteRml(const Element& element, String& out)
     out += "</" + element.GetTagName() + ">";
 }
 
+// A value set again as it is changes nothing: a host may set its styles at every show.
+void SetInlineProperties(Element& element, const PropertyList& properties)
+{
+    bool changed = false;
+    for (const auto& [id, property] : properties)
+        changed = Rml::SetProperty(element.GetState().inline_properties, id, property) || changed;
+    if (changed)
+        element.DirtyStyle();
+}
+
 // Starts above the generation of an element whose bounds were never found.
 std::uint64_t geometry_generation = 1;
 
@@ -132,9 +142,7 @@ void Element::ApplyAttribute(const String& name, const String& value)
     } else if (name == "style") {
         PropertyList parsed;
         ParseDeclarationBlock(value, "the style attribute of " + tag_, parsed);
-        for (const auto& [id, property] : parsed)
-            Rml::SetProperty(state_->inline_properties, id, property);
-        DirtyStyle();
+        SetInlineProperties(*this, parsed);
     } else if (name.size() > 2 && name.starts_with("on")) {
         if (EventListener* listener = Factory::InstanceEventListener(value, this))
             AddEventListener(name.substr(2), listener);
@@ -221,11 +229,10 @@ bool Element::SetProperty(const String& name, const String& value)
         Log::Message(Log::LT_WARNING, "Syntax error parsing inline property declaration '%s: %s;'.", name.c_str(), value.c_str());
         return false;
     }
-    for (const auto& [id, property] : parsed)
-        Rml::SetProperty(state_->inline_properties, id, property);
-    DirtyStyle();
+    SetInlineProperties(*this, parsed);
     return true;
 }
+
 
 void Element::RemoveProperty(const String& name)
 {
@@ -308,6 +315,7 @@ Element* Element::InsertBefore(ElementPtr element, Element* adjacent_element)
     added->DirtyStyle();
     added->state_->layout_dirty = true;
     DirtyLayout();
+    DirtyBounds(*this);
     return added;
 }
 
@@ -325,6 +333,7 @@ ElementPtr Element::RemoveChild(Element* element)
     removed->parent_ = nullptr;
     removed->SetOwnerDocumentRecursive(nullptr);
     DirtyLayout();
+    DirtyBounds(*this);
     return removed;
 }
 

@@ -8,6 +8,7 @@
 #include "RmlUi/Core/Box.h"
 #include "RmlUi/Core/Event.h"
 #include "render/Geometry.h"
+#include "render/SubtreeBounds.h"
 #include "style/ComputedValues.h"
 #include "style/PropertyParser.h"
 
@@ -47,10 +48,16 @@ struct TextFragment {
     float width = 0.0f;
 };
 
+// Whether painting and hit testing may search the DOM children by their offsets.
+enum class ColumnIndex : unsigned char { None, Ordered };
+
 // Counts the changes that can move what lies under a point: layout, scrolling, visibility and
 // the set of documents. While it stands still, the hover chain needs no new hit test.
 std::uint64_t GeometryGeneration();
 void NoteGeometryChange();
+
+// Marks the element's subtree bounds out of date, and so its ancestors'.
+void DirtyBounds(Element& element);
 
 struct ElementState {
     PropertyList inline_properties;
@@ -88,10 +95,13 @@ struct ElementState {
     std::uintptr_t font_face = 0;
 
     // What the element and its descendants may draw on or be hit in, from its border-box
-    // origin; valid while the geometry generation is the one it was found in.
-    Vector2f bounds_min;
-    Vector2f bounds_max;
-    std::uint64_t bounds_generation = 0;
+    // origin (see render/SubtreeBounds.h). When the DOM children stand in a column, how far
+    // their drawing reaches above and below their border boxes.
+    Rect bounds{};
+    bool bounds_dirty = true;
+    ColumnIndex column = ColumnIndex::None;
+    float column_reach_above = 0.0f;
+    float column_reach_below = 0.0f;
 
     bool geometry_dirty = true;
     // Made the first time the element is drawn; most elements of a long list never are.

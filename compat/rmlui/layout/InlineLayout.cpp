@@ -56,6 +56,7 @@ public:
             state.has_layout = true;
             state.layout_dirty = false;
             state.geometry_dirty = true;
+            DirtyBounds(element);
         }
         if (auto* text = dynamic_cast<ElementText*>(&element)) {
             AddText(*text);

@@ -114,6 +114,7 @@ void LayoutElement(Element& element, const LayoutInput& input)
     state.has_layout = true;
     state.last_input = input;
     state.geometry_dirty = true;
+    DirtyBounds(element);
     NoteGeometryChange();
 }
 

@@ -36,6 +36,7 @@ void PlacePart(Element& part, Vector2f margin_origin, float available_width, flo
     state.has_layout = true;
     state.layout_dirty = false;
     state.geometry_dirty = true;
+    DirtyBounds(part);
 }
 
 // A part's own height as a border box (0 when auto), clamped by its min and max.
@@ -138,6 +139,7 @@ void SetScrollPosition(Element& element, Vector2f position)
         return;
     state.scroll_offset = position;
     PlaceSlider(element);
+    DirtyBounds(element);
     NoteGeometryChange();
 }
 

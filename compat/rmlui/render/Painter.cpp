@@ -10,29 +10,11 @@
 #include "dom/ElementState.h"
 #include "render/BackgroundBorder.h"
 #include "render/ContentGeometry.h"
+#include "render/SubtreeBounds.h"
 
 namespace Rml {
 
 namespace {
-
-struct Rect {
-    float left, top, right, bottom;
-
-    Rect Intersect(const Rect& other) const
-    {
-        return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right), std::min(bottom, other.bottom)};
-    }
-    bool Overlaps(const Rect& other) const
-    {
-        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-    }
-    bool Contains(Vector2f point) const { return point.x >= left && point.x < right && point.y >= top && point.y < bottom; }
-    Rect Union(const Rect& other) const
-    {
-        return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right), std::max(bottom, other.bottom)};
-    }
-    Rect Offset(Vector2f by) const { return {left + by.x, top + by.y, right + by.x, bottom + by.y}; }
-};
 
 // The clip in force: the intersection of the client areas of the clipping ancestors, each
 // level linked to the one outside it so that "clip: n" can step out of n levels.
@@ -40,33 +22,6 @@ struct ClipChain {
     Rect rect;
     const ClipChain* outer;
 };
-
-Rect BorderRect(const ElementState& state, Vector2f origin)
-{
-    const Vector2f size = state.box.GetSize(BoxArea::Border);
-    return {origin.x, origin.y, origin.x + size.x, origin.y + size.y};
-}
-
-// Where an element draws: its border box, or for text the area its lines cover.
-Rect DrawnRect(const ElementState& state, Vector2f origin)
-{
-    if (state.fragments.empty())
-        return BorderRect(state, origin);
-    const float line_height = state.Computed().line_height;
-    Rect rect{origin.x, origin.y, origin.x, origin.y};
-    for (const TextFragment& fragment : state.fragments) {
-        rect.left = std::min(rect.left, origin.x + fragment.position.x);
-        rect.right = std::max(rect.right, origin.x + fragment.position.x + fragment.width);
-        rect.top = std::min(rect.top, origin.y + fragment.position.y - line_height);
-        rect.bottom = std::max(rect.bottom, origin.y + fragment.position.y + line_height);
-    }
-    return rect;
-}
-
-bool IsShown(const ElementState& state)
-{
-    return state.has_layout && state.Computed().display != Display::None && state.Computed().visibility == Visibility::Visible;
-}
 
 const ClipChain* OwnClip(const ComputedValues& values, const ClipChain* inherited)
 {
@@ -92,45 +47,6 @@ std::optional<ClipChain> ChildClip(const ElementState& state, Vector2f origin, c
     if (own)
         rect = rect.Intersect(own->rect);
     return ClipChain{rect, own};
-}
-
-// Children in paint order: the DOM children, then the generated scrollbar while it is in use.
-int NumPaintedChildren(const Element& element)
-{
-    return element.GetState().scrollbar_width > 0.0f ? element.GetNumChildren(true) : element.GetNumChildren();
-}
-
-// What the offset of the painted child at `index` counts from: DOM children scroll with the
-// element, the scrollbar does not.
-Vector2f ChildParentOrigin(const Element& element, int index, Vector2f origin)
-{
-    return index < element.GetNumChildren() ? origin - element.GetState().scroll_offset : origin;
-}
-
-// The area the element and its descendants may draw on or be hit in, from its border-box
-// origin; found once per geometry generation, so that a frame or a hit test passes over the
-// subtrees away from the point or the view without entering them.
-Rect SubtreeBounds(Element& element)
-{
-    ElementState& state = element.GetState();
-    if (state.bounds_generation == GeometryGeneration())
-        return {state.bounds_min.x, state.bounds_min.y, state.bounds_max.x, state.bounds_max.y};
-    Rect bounds{0.0f, 0.0f, 0.0f, 0.0f};
-    if (IsShown(state)) {
-        bounds = BorderRect(state, {}).Union(DrawnRect(state, {}));
-        // Clipped children stay within the client area, inside the border box.
-        if (!state.ClipsChildren() || state.clip_escapes)
-            for (int i = 0; i < NumPaintedChildren(element); ++i) {
-                Element& child = *element.GetChild(i);
-                const Rect child_bounds = SubtreeBounds(child);
-                if (child_bounds.right > child_bounds.left || child_bounds.bottom > child_bounds.top)
-                    bounds = bounds.Union(child_bounds.Offset(ChildParentOrigin(element, i, {}) + child.GetState().offset));
-            }
-    }
-    state.bounds_min = {bounds.left, bounds.top};
-    state.bounds_max = {bounds.right, bounds.bottom};
-    state.bounds_generation = GeometryGeneration();
-    return bounds;
 }
 
 class Painter {
@@ -172,7 +88,13 @@ public:
 
         const std::optional<ClipChain> child_clip = ChildClip(state, origin, clip);
         const ClipChain* children_clip = child_clip ? &*child_clip : clip;
-        for (int i = 0; i < NumPaintedChildren(element); ++i)
+        // Children outside the view are not visited: a child reaching into it is one below the
+        // clip's top and above its bottom.
+        const Rect band = state.clip_escapes || !children_clip ? viewport_ : children_clip->rect.Intersect(viewport_);
+        const ChildRange range = ChildrenReaching(element, origin, band.top, band.bottom);
+        for (int i = range.first; i < range.last; ++i)
+            Paint(*element.GetChild(i), ChildParentOrigin(element, i, origin), children_clip);
+        for (int i = element.GetNumChildren(); i < NumPaintedChildren(element); ++i)
             Paint(*element.GetChild(i), ChildParentOrigin(element, i, origin), children_clip);
     }
 
@@ -229,8 +151,15 @@ Element* HitTest(Element& element, Vector2f parent_origin, const ClipChain* inhe
     const ClipChain* children_clip = child_clip ? &*child_clip : clip;
 
     // Children painted last are on top: search them first.
-    for (int i = NumPaintedChildren(element) - 1; i >= 0; --i)
-        if (Element* found = HitTest(*element.GetChild(i), ChildParentOrigin(element, i, origin), children_clip, point, ignore))
+    const auto hit_child = [&](int i) {
+        return HitTest(*element.GetChild(i), ChildParentOrigin(element, i, origin), children_clip, point, ignore);
+    };
+    for (int i = NumPaintedChildren(element) - 1; i >= element.GetNumChildren(); --i)
+        if (Element* found = hit_child(i))
+            return found;
+    const ChildRange range = ChildrenReaching(element, origin, point.y, std::nextafter(point.y, point.y + 1.0f));
+    for (int i = range.last - 1; i >= range.first; --i)
+        if (Element* found = hit_child(i))
             return found;
     const bool inside_clip = !clip || clip->rect.Contains(point);
     return inside_clip && BorderRect(state, origin).Contains(point) ? &element : nullptr;

@@ -186,6 +186,13 @@ ComputedValues ComputeValues(const PropertyWinners& winners, const ComputedValue
     return values;
 }
 
+bool SameBounds(const ComputedValues& a, const ComputedValues& b)
+{
+    return a.display == b.display && a.visibility == b.visibility && a.overflow_x == b.overflow_x &&
+           a.overflow_y == b.overflow_y && a.clip_type == b.clip_type && a.clip_levels == b.clip_levels &&
+           a.line_height == b.line_height;
+}
+
 bool SameLayout(const ComputedValues& a, const ComputedValues& b)
 {
     ComputedValues painted_like_a = b;

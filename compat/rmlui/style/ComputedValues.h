@@ -83,5 +83,7 @@ ComputedValues ComputeValues(const PropertyWinners& winners, const ComputedValue
 
 // True when two computed styles lay out the same (they may still draw differently).
 bool SameLayout(const ComputedValues& a, const ComputedValues& b);
+// True when two computed styles show, hide and clip alike over the same area.
+bool SameBounds(const ComputedValues& a, const ComputedValues& b);
 
 } // namespace Rml

@@ -173,14 +173,17 @@ std::vector<std::string_view> SplitValues(std::string_view text)
     return values;
 }
 
-void SetProperty(PropertyList& list, PropertyId id, const Property& value)
+bool SetProperty(PropertyList& list, PropertyId id, const Property& value)
 {
     for (auto& entry : list)
         if (entry.first == id) {
+            if (entry.second == value)
+                return false;
             entry.second = value;
-            return;
+            return true;
         }
     list.emplace_back(id, value);
+    return true;
 }
 
 const Property* FindInList(const PropertyList& list, PropertyId id)

@@ -13,8 +13,9 @@ struct PropertyDefinition;
 
 using PropertyList = std::vector<std::pair<PropertyId, Property>>;
 
-// Sets a property in the list, replacing an earlier value of the same id.
-void SetProperty(PropertyList& list, PropertyId id, const Property& value);
+// Sets a property in the list, replacing an earlier value of the same id; false when the list
+// already held that value.
+bool SetProperty(PropertyList& list, PropertyId id, const Property& value);
 const Property* FindInList(const PropertyList& list, PropertyId id);
 
 bool ParsePropertyValue(const PropertyDefinition& definition, std::string_view value, Property& out);

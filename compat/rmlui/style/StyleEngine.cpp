@@ -54,6 +54,8 @@ void ComputeElement(Element& element, const ComputedValues* parent, StyleUpdate&
         element.DirtyLayout();
     if (!state.style || computed.visibility != state.style->visibility || computed.cursor != state.style->cursor)
         NoteGeometryChange();
+    if (!state.style || !SameBounds(computed, *state.style))
+        DirtyBounds(element);
     state.geometry_dirty = true;
     const auto& candidate = reference ? reference->GetState().style : nullptr;
     if (candidate && *candidate == computed)
@@ -92,6 +94,8 @@ bool UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& 
         const auto& margin = child.GetState().Computed().margin;
         child_pulls_up = child_pulls_up || margin[0].value < 0.0f || margin[2].value < 0.0f;
     }
+    if (clip_escapes != state.clip_escapes)
+        DirtyBounds(element);
     state.clip_escapes = clip_escapes;
     state.child_pulls_up = child_pulls_up;
     return clip_escapes;
