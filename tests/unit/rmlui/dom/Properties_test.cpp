@@ -6,6 +6,9 @@
 #include <map>
 #include <string>
 
+#include "MainPanel.h"
+#include "dom/ElementState.h"
+
 namespace {
 
 struct ShorthandCase {
@@ -71,6 +74,50 @@ TEST(InlineProperties, StyleAttributeAndRemoval)
     element.RemoveProperty("margin");
     EXPECT_EQ(element.GetLocalProperty("margin-left"), nullptr);
     EXPECT_NE(element.GetLocalProperty("visibility"), nullptr);
+}
+
+// Whether the next update has any style to compute in the element's document.
+bool StyleOutOfDate(Rml::ElementDocument& document)
+{
+    return document.GetState().style_dirty || document.GetState().child_style_dirty;
+}
+
+TEST(InlineProperties, ValueSetAgainAsItIsLeavesTheDocumentClean)
+{
+    struct Case {
+        std::string name;
+        std::string first;
+        std::string again;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"border", "1px", "1px", false},
+        {"border", "1px", "2px", true},
+        {"padding", "0 2px", "0px 2px 0px 2px", false},
+        {"margin-bottom", "2px", "2dp", true},
+        {"visibility", "hidden", "hidden", false},
+        {"border-radius", "1px", "1px 1px", false},
+    };
+    testpanel::NullRenderInterface render_interface;
+    testpanel::MainPanel panel(render_interface);
+    Rml::Element* root = panel.document->GetElementById("root-area-id");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name + ": " + test.first + " then " + test.again);
+        ASSERT_TRUE(root->SetProperty(test.name, test.first));
+        panel.context->Update();
+        ASSERT_FALSE(StyleOutOfDate(*panel.document));
+        ASSERT_TRUE(root->SetProperty(test.name, test.again));
+        EXPECT_EQ(StyleOutOfDate(*panel.document), test.changes);
+        panel.context->Update();
+        root->RemoveProperty(test.name);
+    }
+    // A document shown again, and a style attribute given again.
+    panel.context->Update();
+    panel.document->Show();
+    root->SetAttribute("style", "width: 100%");
+    panel.context->Update();
+    root->SetAttribute("style", "width: 100%");
+    EXPECT_FALSE(StyleOutOfDate(*panel.document));
 }
 
 } // namespace
