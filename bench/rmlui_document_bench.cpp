@@ -12,7 +12,8 @@
 //
 // Frames go to a render interface that converts each mesh into a vertex buffer of its own, as the
 // engine's does, and counts what it drew. Run from the source tree (or give it as the first
-// argument) so res/ui/main_ui is found.
+// argument) so res/ui/main_ui is found; a second argument ("start", "show" or "long") runs that
+// part alone, for a profiler.
 #include <malloc.h>
 
 #include <algorithm>
@@ -253,6 +254,7 @@ double Show(const std::string& source_dir, int entries)
 }
 
 struct RedrawFigures {
+    double add = 0.0; // the entry made, styled, laid out and drawn
     double redraw = 0.0;
     long vertices = 0;
     double entry_heap = 0.0;
@@ -274,9 +276,11 @@ RedrawFigures Redraw(const std::string& source_dir, const std::string& top_rml)
     panel.context->Render();
 
     const double heap_before = HeapBytes();
+    const Clock::time_point added = Clock::now();
     Rml::Element* top = panel.AddEntry(top_rml.empty() ? EntryRml(0) : top_rml, panel.list->GetFirstChild());
     panel.context->Update();
     panel.context->Render();
+    figures.add = MillisecondsSince(added);
     figures.entry_heap = HeapBytes() - heap_before;
 
     std::vector<double> redraws;
@@ -293,14 +297,8 @@ RedrawFigures Redraw(const std::string& source_dir, const std::string& top_rml)
     return figures;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void PrintStart(const std::string& source_dir)
 {
-    const std::string source_dir = argc > 1 ? argv[1] : ".";
-    // A first run warms the font caches of the process the way a running program has them.
-    Start(source_dir, 100);
-
     std::printf("== start: entries built, styled, laid out and drawn\n");
     const StartFigures empty = Start(source_dir, 0);
     const StartFigures small = Start(source_dir, 1000);
@@ -310,21 +308,44 @@ int main(int argc, char** argv)
                     count, figures.build, figures.layout, figures.frame, figures.Total(), figures.heap_per_entry,
                     figures.resident_per_entry);
     std::printf("growth per entry: %.2f us\n", (large.Total() - small.Total()) * 1000.0 / 9000.0);
+}
 
+void PrintShow(const std::string& source_dir)
+{
     std::printf("== show: one new record at the top, then one update and one frame (median of %d)\n", kShows);
     const double show_empty = Show(source_dir, 0);
     const double show_small = Show(source_dir, 1000);
     const double show_large = Show(source_dir, 10000);
     std::printf("     0 entries: %7.3f ms\n  1000 entries: %7.3f ms (%.2fx)\n 10000 entries: %7.3f ms (%.2fx)\n", show_empty,
                 show_small, show_small / show_empty, show_large, show_large / show_empty);
+}
 
+void PrintLongEntry(const std::string& source_dir)
+{
     std::printf("== long entry: a 300 KB entry at the top of 20 short ones; redraw while hovered (median of %d)\n", kRedraws);
     const RedrawFigures short_top = Redraw(source_dir, "");
     const RedrawFigures one_line = Redraw(source_dir, LongRml(false));
     const RedrawFigures many_lines = Redraw(source_dir, LongRml(true));
     for (const auto& [name, figures] : {std::pair{"short entry      ", short_top}, std::pair{"300 KB, one line ", one_line},
                                         std::pair{"300 KB, 5k lines ", many_lines}})
-        std::printf("%s redraw %8.3f ms (%5.2fx)  vertices %8ld  entry heap %9.0f KB\n", name, figures.redraw,
-                    figures.redraw / short_top.redraw, figures.vertices, figures.entry_heap / 1024.0);
+        std::printf("%s add %8.2f ms  redraw %8.3f ms (%5.2fx)  vertices %8ld  entry heap %9.0f KB\n", name, figures.add,
+                    figures.redraw, figures.redraw / short_top.redraw, figures.vertices, figures.entry_heap / 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string source_dir = argc > 1 ? argv[1] : ".";
+    const std::string only = argc > 2 ? argv[2] : "";
+    // A first run warms the font caches of the process the way a running program has them.
+    Start(source_dir, 100);
+
+    if (only.empty() || only == "start")
+        PrintStart(source_dir);
+    if (only.empty() || only == "show")
+        PrintShow(source_dir);
+    if (only.empty() || only == "long")
+        PrintLongEntry(source_dir);
     return 0;
 }

@@ -72,6 +72,17 @@ void WriteRml(const Element& element, String& out)
     out += "</" + element.GetTagName() + ">";
 }
 
+// A changed id, class or pseudo-class restyles the element, and its whole subtree when a
+// selector names it above the last compound (descendants may match differently).
+void DirtyStyleForName(Element& element, SelectorName kind, const String& name)
+{
+    element.DirtyStyle();
+    const ElementDocument* document = element.GetOwnerDocument();
+    const StyleSheet* sheet = document ? document->GetStyleSheet() : nullptr;
+    if (sheet && sheet->NamedAbove(kind, name))
+        element.GetState().subtree_style_dirty = true;
+}
+
 // A value set again as it is changes nothing: a host may set its styles at every show.
 void SetInlineProperties(Element& element, const PropertyList& properties)
 {
@@ -135,8 +146,9 @@ void Element::UpdateAttribute(const String& name, const String& value)
 void Element::ApplyAttribute(const String& name, const String& value)
 {
     if (name == "id") {
+        DirtyStyleForName(*this, SelectorName::Id, id_);
         id_ = value;
-        DirtyStyle();
+        DirtyStyleForName(*this, SelectorName::Id, id_);
     } else if (name == "class") {
         SetClassNames(value);
     } else if (name == "style") {
@@ -183,7 +195,7 @@ void Element::CopyContentInto(Element& /*copy*/) const {}
 void Element::SetClass(const String& class_name, bool activate)
 {
     if (activate ? AddUnique(classes_, class_name) : RemoveValue(classes_, class_name))
-        DirtyStyle();
+        DirtyStyleForName(*this, SelectorName::Class, class_name);
 }
 
 bool Element::IsClassSet(const String& class_name) const
@@ -197,10 +209,12 @@ void Element::SetClassNames(const String& class_names)
     std::istringstream stream(class_names);
     for (String name; stream >> name;)
         AddUnique(classes, name);
-    if (classes != classes_) {
-        classes_ = std::move(classes);
-        DirtyStyle();
-    }
+    if (classes == classes_)
+        return;
+    for (const std::vector<String>* list : {&classes_, &classes})
+        for (const String& name : *list)
+            DirtyStyleForName(*this, SelectorName::Class, name);
+    classes_ = std::move(classes);
 }
 
 String Element::GetClassNames() const
@@ -214,7 +228,7 @@ String Element::GetClassNames() const
 void Element::SetPseudoClass(const String& pseudo_class, bool activate)
 {
     if (activate ? AddUnique(pseudo_classes_, pseudo_class) : RemoveValue(pseudo_classes_, pseudo_class))
-        DirtyStyle();
+        DirtyStyleForName(*this, SelectorName::PseudoClass, pseudo_class);
 }
 
 bool Element::IsPseudoClassSet(const String& pseudo_class) const
@@ -312,7 +326,9 @@ Element* Element::InsertBefore(ElementPtr element, Element* adjacent_element)
     added->SetParent(this);
     added->state_->is_dom_child = dom_element;
     added->SetOwnerDocumentRecursive(owner_document_);
+    // New ancestors: descendant selectors may match the moved subtree differently.
     added->DirtyStyle();
+    added->state_->subtree_style_dirty = true;
     added->state_->layout_dirty = true;
     DirtyLayout();
     DirtyBounds(*this);

@@ -65,6 +65,7 @@ void ElementDocument::SetStyleSheet(std::shared_ptr<StyleSheet> style_sheet)
 {
     style_sheet_ = std::move(style_sheet);
     DirtyStyle();
+    GetState().subtree_style_dirty = true;
 }
 
 void ElementDocument::SetDocumentContext(Context* context)
@@ -72,6 +73,7 @@ void ElementDocument::SetDocumentContext(Context* context)
     context_ = context;
     // Units depend on the context's size and pixel ratio.
     DirtyStyle();
+    GetState().subtree_style_dirty = true;
 }
 
 } // namespace Rml

@@ -66,6 +66,9 @@ struct ElementState {
 
     bool style_dirty = true;
     bool child_style_dirty = true;
+    // Every descendant's style needs computing again too (a change here can change what
+    // selectors match below); otherwise children are restyled only when what they inherit changed.
+    bool subtree_style_dirty = true;
     // Some element of the subtree, this one included, is clipped by fewer ancestors than it
     // sits in (clip: none or a number): an ancestor's clip cannot rule the subtree out.
     bool clip_escapes = false;
@@ -89,6 +92,12 @@ struct ElementState {
     float scrollbar_width = 0.0f;
     // The generated "scrollbarvertical" child, made the first time the content overflows.
     Element* scrollbar = nullptr;
+
+    // The element cuts its content and some of it was laid out without being kept (it cannot
+    // be seen until the element is scrolled).
+    bool content_cut = false;
+    // How many DOM children at the end were cut away whole.
+    int cut_children = 0;
 
     // Text elements: the laid-out lines, and the font face they were measured with.
     std::vector<TextFragment> fragments;

@@ -2,13 +2,36 @@
 #include <vector>
 
 #include "RmlUi/Core/Element.h"
+#include "RmlUi/Core/ElementText.h"
 #include "layout/InlineLayout.h"
 #include "layout/LayoutEngine.h"
 #include "layout/OverflowProbe.h"
 
 namespace Rml {
 
-Vector2f LayoutBlockChildren(Element& element, float content_width, float content_height)
+namespace {
+
+// When the element cut its content, the text at its end that kept nothing is not drawn, and
+// painting and hit testing stop before it.
+void CutAwayTrailingText(Element& element)
+{
+    ElementState& state = element.GetState();
+    if (!state.content_cut)
+        return;
+    for (int i = element.GetNumChildren() - 1; i >= 0; --i) {
+        Element& child = *element.GetChild(i);
+        ElementState& child_state = child.GetState();
+        const bool text_cut_away = dynamic_cast<ElementText*>(&child) && child_state.fragments.empty();
+        if (!text_cut_away && child.GetTagName() != "br" && child_state.Computed().display != Display::None)
+            return;
+        child_state.has_layout = false;
+        ++state.cut_children;
+    }
+}
+
+} // namespace
+
+Vector2f LayoutBlockChildren(Element& element, float content_width, float content_height, Vector2f visible_end)
 {
     const Vector2f content_origin = element.GetState().box.GetPosition(BoxArea::Content);
     Vector2f extent;
@@ -17,7 +40,7 @@ Vector2f LayoutBlockChildren(Element& element, float content_width, float conten
     const auto flush_run = [&] {
         if (run.empty())
             return false;
-        const Vector2f run_extent = LayoutInlineRun(element, run, content_width, extent.y, false);
+        const Vector2f run_extent = LayoutInlineRun(element, run, content_width, extent.y, false, visible_end);
         extent.x = std::max(extent.x, run_extent.x);
         extent.y += run_extent.y;
         run.clear();
@@ -50,6 +73,7 @@ Vector2f LayoutBlockChildren(Element& element, float content_width, float conten
             return extent;
     }
     flush_run();
+    CutAwayTrailingText(element);
     return extent;
 }
 

@@ -8,6 +8,7 @@
 #include "dom/ElementState.h"
 #include "layout/FontAccess.h"
 #include "layout/LayoutEngine.h"
+#include "text/Utf8.h"
 
 namespace Rml {
 
@@ -32,16 +33,26 @@ struct LineExtent {
     }
 };
 
+// The first `count` code points of the text past `offset` bytes, as a byte offset.
+size_t AfterCodePoints(std::string_view text, size_t offset, int count)
+{
+    Utf8Reader reader(text.substr(offset));
+    for (int i = 0; i < count && !reader.AtEnd(); ++i)
+        reader.Next();
+    return offset + reader.Position();
+}
+
 class LineBuilder {
 public:
-    LineBuilder(Element& container, float available_width, float y, bool measure_only)
+    LineBuilder(Element& container, float available_width, float y, bool measure_only, Vector2f visible_end)
         : container_(container),
           available_(available_width),
           start_y_(y),
           y_(y),
           measure_only_(measure_only),
           content_origin_(container.GetState().box.GetPosition(BoxArea::Content)),
-          strut_face_(FindFontFace(container.GetState().Computed()))
+          strut_face_(FindFontFace(container.GetState().Computed())),
+          visible_end_(visible_end)
     {
     }
 
@@ -125,7 +136,7 @@ private:
             space = 0.0f;
         }
         if (!break_word || line_has_content_ || width <= available_) {
-            AppendText(element, word, space, width);
+            AppendText(element, face, word, space, width);
             return;
         }
         // Too long for an empty line: break it between characters, at least one per line.
@@ -135,28 +146,47 @@ private:
                 EndLine(false);
                 continue;
             }
-            AppendText(element, word.substr(0, fit.length), 0.0f, float(fit.width));
+            AppendText(element, face, word.substr(0, fit.length), 0.0f, float(fit.width));
             word.remove_prefix(fit.length);
             if (!word.empty())
                 EndLine(false);
         }
     }
 
-    void AppendText(ElementText& element, std::string_view text, float space, float width)
+    void AppendText(ElementText& element, FontFaceHandle face, std::string_view text, float space, float width)
     {
-        // A measurement needs the widths and line heights, not the text.
+        // A measurement needs the widths and line heights, not the text; nor does text that the
+        // container cuts away.
+        const std::string_view kept = measure_only_ ? std::string_view() : VisiblePart(element, face, text, x_ + space, width);
         if (!texts_.empty() && texts_.back().element == &element) {
             PlacedText& last = texts_.back();
-            if (!measure_only_ && space > 0.0f)
+            if (!kept.empty() && space > 0.0f)
                 last.text += ' ';
-            if (!measure_only_)
-                last.text += text;
+            last.text += kept;
             last.width += space + width;
         } else {
-            texts_.push_back({&element, measure_only_ ? String() : String(text), x_ + space, width});
+            texts_.push_back({&element, String(kept), x_ + space, width});
         }
         x_ += space + width;
         line_has_content_ = true;
+    }
+
+    // The start of a run placed at x on the current line that can be seen inside the container's
+    // cut. A glyph may reach up to a line height above its line and an em before its pen
+    // position, so that much more is kept; the cut's scissor hides the rest as it did before.
+    std::string_view VisiblePart(ElementText& element, FontFaceHandle face, std::string_view text, float x, float width)
+    {
+        const ComputedValues& values = element.GetState().Computed();
+        const float right = visible_end_.x + values.font_size;
+        if (y_ >= visible_end_.y + values.line_height || x >= right) {
+            container_.GetState().content_cut = true;
+            return {};
+        }
+        if (x + width <= right)
+            return text;
+        container_.GetState().content_cut = true;
+        const FontFit fit = FitString(face, text, int(right - x) + 1, FontBreak::Anywhere, false);
+        return text.substr(0, AfterCodePoints(text, fit.length, 1));
     }
 
     void AddReplaced(ElementSVG& element)
@@ -208,7 +238,8 @@ private:
         const float baseline = y_ + extent.ascent;
         if (!measure_only_) {
             for (PlacedText& text : texts_)
-                text.element->GetState().fragments.push_back({std::move(text.text), {text.x, baseline}, text.width});
+                if (!text.text.empty())
+                    text.element->GetState().fragments.push_back({std::move(text.text), {text.x, baseline}, text.width});
             for (const PlacedBox& placed : boxes_) {
                 ElementState& state = placed.element->GetState();
                 const Vector2f origin = placed.element->GetParentNode() == &container_ ? content_origin_ : Vector2f{};
@@ -231,6 +262,7 @@ private:
     const bool measure_only_;
     const Vector2f content_origin_;
     const FontFaceHandle strut_face_;
+    const Vector2f visible_end_;
 
     std::vector<PlacedText> texts_;
     std::vector<PlacedBox> boxes_;
@@ -243,9 +275,10 @@ private:
 } // namespace
 
 Vector2f LayoutInlineRun(Element& container, const std::vector<Element*>& run, float available_width, float y,
-                         bool measure_only)
+                         bool measure_only, Vector2f visible_end)
 {
-    LineBuilder builder(container, measure_only ? std::numeric_limits<float>::infinity() : available_width, y, measure_only);
+    LineBuilder builder(container, measure_only ? std::numeric_limits<float>::infinity() : available_width, y, measure_only,
+                        visible_end);
     for (Element* element : run)
         builder.AddItem(*element);
     return builder.Finish();

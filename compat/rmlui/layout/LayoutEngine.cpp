@@ -4,6 +4,7 @@
 
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/ElementDocument.h"
+#include "layout/InlineLayout.h"
 #include "layout/OverflowProbe.h"
 #include "layout/Scrollbar.h"
 
@@ -11,16 +12,35 @@ namespace Rml {
 
 namespace {
 
-Vector2f LayoutChildren(Element& element, float content_width, float content_height)
+Vector2f LayoutChildren(Element& element, float content_width, float content_height, Vector2f visible_end)
 {
     if (element.GetState().Computed().display == Display::Flex)
         return LayoutFlexChildren(element, content_width, content_height);
-    return LayoutBlockChildren(element, content_width, content_height);
+    return LayoutBlockChildren(element, content_width, content_height, visible_end);
+}
+
+bool Scrolls(Overflow overflow)
+{
+    return overflow == Overflow::Auto || overflow == Overflow::Scroll;
 }
 
 bool ScrollsVertically(const ComputedValues& values)
 {
-    return values.overflow_y == Overflow::Auto || values.overflow_y == Overflow::Scroll;
+    return Scrolls(values.overflow_y);
+}
+
+// How far from its origin the content can be seen when the element cuts it to its client area
+// and nothing scrolls it (a scrolled element is laid out whole, so that scrolling it needs no
+// new layout); infinite otherwise. Content that can never be seen need not be kept.
+Vector2f VisibleContentEnd(const ElementState& state, const ComputedValues& values, const Box& box, float content_width,
+                           float content_height, float containing_height)
+{
+    const bool cuts = values.overflow_x == Overflow::Hidden || values.overflow_y == Overflow::Hidden ||
+                      values.clip_type == ComputedValues::ClipType::Always;
+    if (!cuts || Scrolls(values.overflow_x) || Scrolls(values.overflow_y) || state.clip_escapes || state.scroll_offset != Vector2f{})
+        return {kNoVisibleEnd, kNoVisibleEnd};
+    const float height = content_height >= 0.0f ? content_height : ClampContentHeight(kNoVisibleEnd, values, box, containing_height);
+    return {content_width + box.GetEdge(BoxArea::Padding, BoxEdge::Right), height + box.GetEdge(BoxArea::Padding, BoxEdge::Bottom)};
 }
 
 } // namespace
@@ -75,8 +95,12 @@ void LayoutElement(Element& element, const LayoutInput& input)
     const bool height_follows_content = content_height < 0.0f && values.max_height.type == Length::Type::None && !state.child_pulls_up;
     const auto lay_out_content = [&](float scrollbar_width, float content_limit) {
         state.scrollbar_width = scrollbar_width;
+        state.content_cut = false;
+        state.cut_children = 0;
         const ContentLimitScope limit_scope(content_limit);
-        const Vector2f extent = LayoutChildren(element, std::max(0.0f, content_width - scrollbar_width), content_height);
+        const float children_width = std::max(0.0f, content_width - scrollbar_width);
+        const Vector2f visible_end = VisibleContentEnd(state, values, box, children_width, content_height, input.containing_height);
+        const Vector2f extent = LayoutChildren(element, children_width, content_height, visible_end);
         const float height = content_height >= 0.0f ? content_height
                                                     : ClampContentHeight(extent.y, values, box, input.containing_height);
         box.SetContent({content_width, height});

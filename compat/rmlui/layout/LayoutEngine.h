@@ -27,7 +27,8 @@ float ClampContentWidth(float width, const ComputedValues& values, const Box& bo
 float ClampContentHeight(float height, const ComputedValues& values, const Box& box, float containing_height);
 
 // Lays out the DOM children of a block container; returns their extent from the content origin.
-Vector2f LayoutBlockChildren(Element& element, float content_width, float content_height);
+// Text past visible_end (see LayoutInlineRun) is not kept.
+Vector2f LayoutBlockChildren(Element& element, float content_width, float content_height, Vector2f visible_end);
 // Lays out the DOM children of a flex container.
 Vector2f LayoutFlexChildren(Element& element, float content_width, float content_height);
 

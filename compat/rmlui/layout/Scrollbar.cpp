@@ -138,6 +138,9 @@ void SetScrollPosition(Element& element, Vector2f position)
     if (position == state.scroll_offset)
         return;
     state.scroll_offset = position;
+    // What was cut away for the unscrolled view may come into sight.
+    if (state.content_cut)
+        element.DirtyLayout();
     PlaceSlider(element);
     DirtyBounds(element);
     NoteGeometryChange();

@@ -54,6 +54,12 @@ private:
     float below_ = 0.0f;
 };
 
+// The DOM children that were not cut away.
+int KeptChildren(const Element& element)
+{
+    return element.GetNumChildren() - element.GetState().cut_children;
+}
+
 } // namespace
 
 Rect BorderRect(const ElementState& state, Vector2f origin)
@@ -104,17 +110,23 @@ Rect SubtreeBounds(Element& element)
         // Clipped children stay within the client area, inside the border box; a long column
         // is still walked once for its index.
         const bool children_reach_out = !state.ClipsChildren() || state.clip_escapes;
-        const bool indexed = element.GetNumChildren() >= kIndexedChildren;
+        const int kept = KeptChildren(element);
+        const bool indexed = kept >= kIndexedChildren;
         ColumnIndexer indexer;
-        if (children_reach_out || indexed)
-            for (int i = 0; i < NumPaintedChildren(element); ++i) {
-                Element& child = *element.GetChild(i);
-                const Rect child_bounds = SubtreeBounds(child);
-                if (indexed && i < element.GetNumChildren())
-                    indexer.Add(child.GetState(), child_bounds);
-                if (children_reach_out && !child_bounds.Empty())
-                    bounds = bounds.Union(child_bounds.Offset(ChildParentOrigin(element, i, {}) + child.GetState().offset));
-            }
+        const auto add_child = [&](int i) {
+            Element& child = *element.GetChild(i);
+            const Rect child_bounds = SubtreeBounds(child);
+            if (indexed && i < kept)
+                indexer.Add(child.GetState(), child_bounds);
+            if (children_reach_out && !child_bounds.Empty())
+                bounds = bounds.Union(child_bounds.Offset(ChildParentOrigin(element, i, {}) + child.GetState().offset));
+        };
+        if (children_reach_out || indexed) {
+            for (int i = 0; i < kept; ++i)
+                add_child(i);
+            for (int i = element.GetNumChildren(); i < NumPaintedChildren(element); ++i)
+                add_child(i);
+        }
         if (indexed)
             indexer.Store(state);
     }
@@ -131,7 +143,7 @@ void DirtyBounds(Element& element)
 
 ChildRange ChildrenReaching(Element& element, Vector2f origin, float top, float bottom)
 {
-    const int count = element.GetNumChildren();
+    const int count = KeptChildren(element);
     SubtreeBounds(element);
     const ElementState& state = element.GetState();
     if (state.column != ColumnIndex::Ordered)

@@ -162,28 +162,41 @@ const ComputedValues& InitialValues()
     return initial;
 }
 
+// The values a child takes from its parent: the inherited properties, and the font size that
+// its "em" lengths refer to.
+void Inherit(ComputedValues& values, const ComputedValues& parent)
+{
+    values.color = parent.color;
+    values.font_family = parent.font_family;
+    values.font_weight = parent.font_weight;
+    values.font_style = parent.font_style;
+    values.font_size = parent.font_size;
+    values.line_height_is_factor = parent.line_height_is_factor;
+    values.line_height_factor = parent.line_height_factor;
+    values.line_height = parent.line_height;
+    values.word_break = parent.word_break;
+    values.cursor = parent.cursor;
+}
+
 } // namespace
 
 ComputedValues ComputeValues(const PropertyWinners& winners, const ComputedValues* parent, const ComputeContext& context)
 {
     ComputedValues values = InitialValues();
-    if (parent) {
-        values.color = parent->color;
-        values.font_family = parent->font_family;
-        values.font_weight = parent->font_weight;
-        values.font_style = parent->font_style;
-        values.font_size = parent->font_size;
-        values.line_height_is_factor = parent->line_height_is_factor;
-        values.line_height_factor = parent->line_height_factor;
-        values.line_height = parent->line_height;
-        values.word_break = parent->word_break;
-        values.cursor = parent->cursor;
-    }
+    if (parent)
+        Inherit(values, *parent);
     ApplyFont(values, winners, parent ? parent->font_size : values.font_size, context);
     for (int i = 0; i < kPropertyCount; ++i)
         if (const Property* property = winners[size_t(i)])
             ApplyProperty(values, PropertyId(i), *property, context);
     return values;
+}
+
+bool SameInherited(const ComputedValues& a, const ComputedValues& b)
+{
+    ComputedValues inherited_from_a = b;
+    Inherit(inherited_from_a, a);
+    return inherited_from_a == b;
 }
 
 bool SameBounds(const ComputedValues& a, const ComputedValues& b)

@@ -81,6 +81,8 @@ using PropertyWinners = std::array<const Property*, kPropertyCount>;
 
 ComputedValues ComputeValues(const PropertyWinners& winners, const ComputedValues* parent, const ComputeContext& context);
 
+// True when children inherit the same from either computed style.
+bool SameInherited(const ComputedValues& a, const ComputedValues& b);
 // True when two computed styles lay out the same (they may still draw differently).
 bool SameLayout(const ComputedValues& a, const ComputedValues& b);
 // True when two computed styles show, hide and clip alike over the same area.

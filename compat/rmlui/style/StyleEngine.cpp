@@ -69,18 +69,30 @@ bool EscapesClip(const ComputedValues& values)
     return values.clip_type == ComputedValues::ClipType::None || values.clip_type == ComputedValues::ClipType::Number;
 }
 
-// An element restyled forces its whole subtree: inheritance and descendant selectors both
-// reach down from it. Returns the element's clip_escapes.
-bool UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& update, bool force, const Element* reference)
+// Computes the element again when it is out of date, when force_subtree says its whole subtree
+// is (descendant selectors may match differently), or when what it inherits changed. Returns the
+// element's clip_escapes.
+bool UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& update, bool force_subtree,
+                   bool inherited_changed, const Element* reference)
 {
     ElementState& state = element.GetState();
-    if (!force && !state.style_dirty && !state.child_style_dirty)
+    if (!force_subtree && !inherited_changed && !state.style_dirty && !state.child_style_dirty)
         return state.clip_escapes;
-    force = force || state.style_dirty;
-    if (force)
+    force_subtree = force_subtree || state.subtree_style_dirty;
+    bool children_inherit_changed = false;
+    if (force_subtree || inherited_changed || state.style_dirty) {
+        const std::shared_ptr<const ComputedValues> old = state.style;
         ComputeElement(element, parent, update, reference);
+        children_inherit_changed = !old || !SameInherited(*old, state.Computed());
+        // "rem" lengths anywhere below refer to the root's font size, as it is now.
+        if (!parent) {
+            update.compute.root_font_size = state.Computed().font_size;
+            force_subtree = force_subtree || children_inherit_changed;
+        }
+    }
     state.style_dirty = false;
     state.child_style_dirty = false;
+    state.subtree_style_dirty = false;
     bool clip_escapes = EscapesClip(state.Computed());
     bool child_pulls_up = false;
     const int num_children = element.GetNumChildren(true);
@@ -90,7 +102,8 @@ bool UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& 
         if (!child_reference && i > 0)
             child_reference = element.GetChild(i - 1);
         Element& child = *element.GetChild(i);
-        clip_escapes = UpdateElement(child, &state.Computed(), update, force, child_reference) || clip_escapes;
+        clip_escapes = UpdateElement(child, &state.Computed(), update, force_subtree, children_inherit_changed, child_reference) ||
+                       clip_escapes;
         const auto& margin = child.GetState().Computed().margin;
         child_pulls_up = child_pulls_up || margin[0].value < 0.0f || margin[2].value < 0.0f;
     }
@@ -108,9 +121,8 @@ void UpdateStyles(ElementDocument& document, const Context& context)
     StyleUpdate update{document.GetStyleSheet(), {}, {}, {}, 0};
     update.compute.dp_ratio = context.GetDensityIndependentPixelRatio();
     update.compute.viewport = {float(context.GetDimensions().x), float(context.GetDimensions().y)};
-    // "rem" refers to the document's own font size, which depends on nothing but initial values.
     update.compute.root_font_size = document.GetState().Computed().font_size;
-    UpdateElement(document, nullptr, update, false, nullptr);
+    UpdateElement(document, nullptr, update, false, false, nullptr);
 }
 
 } // namespace Rml

@@ -9,8 +9,20 @@ namespace Rml {
 void StyleSheet::AddRule(Selector selector, std::shared_ptr<const PropertyList> properties)
 {
     const int order = int(rules_.size());
+    for (size_t i = 0; i + 1 < selector.compounds.size(); ++i) {
+        const CompoundSelector& compound = selector.compounds[i];
+        if (!compound.id.empty())
+            named_above_[int(SelectorName::Id)].insert(compound.id);
+        named_above_[int(SelectorName::Class)].insert(compound.classes.begin(), compound.classes.end());
+        named_above_[int(SelectorName::PseudoClass)].insert(compound.pseudo_classes.begin(), compound.pseudo_classes.end());
+    }
     rules_.push_back({std::move(selector), std::move(properties), order});
     Index(rules_.size() - 1);
+}
+
+bool StyleSheet::NamedAbove(SelectorName kind, const String& name) const
+{
+    return named_above_[int(kind)].count(name) > 0;
 }
 
 void StyleSheet::Index(size_t rule_index)

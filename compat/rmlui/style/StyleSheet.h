@@ -2,6 +2,7 @@
 // The rules of a document's style sheets, indexed by the rightmost compound of each selector.
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "style/PropertyParser.h"
@@ -15,12 +16,18 @@ struct StyleRule {
     int order = 0;
 };
 
+enum class SelectorName { Id, Class, PseudoClass };
+
 class StyleSheet {
 public:
     void AddRule(Selector selector, std::shared_ptr<const PropertyList> properties);
 
     // The matching rules, weakest first: by specificity, then by order.
     void Match(const Element& element, std::vector<const StyleRule*>& out) const;
+
+    // Whether some selector names this left of its last compound: only then can a change of it
+    // on an element change what the element's descendants match.
+    bool NamedAbove(SelectorName kind, const String& name) const;
 
 private:
     void Index(size_t rule_index);
@@ -30,6 +37,7 @@ private:
     std::unordered_map<String, std::vector<size_t>> by_class_;
     std::unordered_map<String, std::vector<size_t>> by_tag_;
     std::vector<size_t> universal_;
+    std::unordered_set<String> named_above_[3];
 };
 
 // Parses "name: value; ..." into longhands; invalid declarations are skipped with a warning

@@ -70,6 +70,37 @@ TEST_F(LayoutTest, CascadeOrdersBySpecificityThenSourceOrderThenInline)
     }
 }
 
+TEST_F(LayoutTest, RestyleReachesEveryDescendantThatDependsOnTheChange)
+{
+    struct Case {
+        const char* change;
+        void (*apply)(Rml::ElementDocument&);
+        const char* target;
+        float before;
+        float after;
+    };
+    const std::vector<Case> cases = {
+        {"ancestor hovered", [](Rml::ElementDocument& d) { d.GetElementById("top")->SetPseudoClass("hover", true); }, "b", 10.0f, 30.0f},
+        {"ancestor's class", [](Rml::ElementDocument& d) { d.GetElementById("top")->SetClass("on", true); }, "c", 10.0f, 40.0f},
+        {"ancestor's id", [](Rml::ElementDocument& d) { d.GetElementById("top")->SetId("x"); }, "d", 10.0f, 50.0f},
+        {"ancestor's font size", [](Rml::ElementDocument& d) { d.GetElementById("top")->SetProperty("font-size", "20px"); }, "e", 24.0f, 40.0f},
+        {"document's font size", [](Rml::ElementDocument& d) { d.SetProperty("font-size", "10px"); }, "f", 36.0f, 30.0f},
+        {"ancestor's unrelated class", [](Rml::ElementDocument& d) { d.GetElementById("top")->SetClass("off", true); }, "c", 10.0f, 10.0f},
+    };
+    for (const Case& test : cases) {
+        Rml::ElementDocument* document = Load(
+            "div { display: block; width: 10px; } .a:hover .b { width: 30px; } .on .c { width: 40px; } #x .d { width: 50px; }"
+            ".e { width: 2em; } .f { width: 3rem; }",
+            "<div id='top' class='a'><div><div id='b' class='b'/><div id='c' class='c'/><div id='d' class='d'/>"
+            "<div id='e' class='e'/><div id='f' class='f'/></div></div>");
+        Rml::Element* target = document->GetElementById(test.target);
+        EXPECT_FLOAT_EQ(target->GetOffsetWidth(), test.before) << test.change;
+        test.apply(*document);
+        EXPECT_FLOAT_EQ(target->GetOffsetWidth(), test.after) << test.change;
+        document->Close();
+    }
+}
+
 TEST_F(LayoutTest, BoxSizingDecidesWhatWidthAndHeightMeasure)
 {
     Rml::ElementDocument* document = Load(
