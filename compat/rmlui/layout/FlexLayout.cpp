@@ -109,23 +109,142 @@ bool TakesWhatTheOthersLeave(std::vector<FlexItem>& items, size_t flexed, float 
     return true;
 }
 
+// What every item's sizing refers to.
+struct FlexLine {
+    const ComputedValues& container;
+    bool row;
+    Vector2f content_origin;
+    float content_width;
+    float content_height;
+    float container_main; // negative: not definite
+    float container_cross;
+};
+
+// Displayed children take part; text directly inside a flex container is not laid out.
+bool IsFlexItem(const Element& element)
+{
+    return element.GetState().Computed().display != Display::None && element.GetTagName() != "#text";
+}
+
+// The item's margins, limits and forced cross size, and its base size when its style gives one
+// (negative otherwise).
+FlexItem MakeItem(Element& child, const FlexLine& line)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const ComputedValues& values = child.GetState().Computed();
+    const bool row = line.row;
+    FlexItem item{&child, 0, 0, 0, 0, infinity, 0, 0};
+    Box box;
+    BuildEdges(box, values, line.content_width);
+    const float margin_left_right = box.GetEdge(BoxArea::Margin, BoxEdge::Left) + box.GetEdge(BoxArea::Margin, BoxEdge::Right);
+    const float margin_top_bottom = box.GetEdge(BoxArea::Margin, BoxEdge::Top) + box.GetEdge(BoxArea::Margin, BoxEdge::Bottom);
+    item.margin_main = row ? margin_left_right : margin_top_bottom;
+    item.margin_cross = row ? margin_top_bottom : margin_left_right;
+    item.edges_main = row ? HorizontalEdges(box) : VerticalEdges(box);
+
+    const Length& main_size = row ? values.width : values.height;
+    const Length& min_size = row ? values.min_width : values.min_height;
+    const Length& max_size = row ? values.max_width : values.max_height;
+    const float min_main = SpecifiedBorderSize(min_size, line.container_main, item.edges_main, values);
+    const float max_main = SpecifiedBorderSize(max_size, line.container_main, item.edges_main, values);
+    item.min_main = std::max(0.0f, min_main);
+    item.max_main = max_main >= 0.0f ? max_main : infinity;
+
+    // Column items span the container's width when stretched, else take their own width.
+    const Length& cross_size = row ? values.height : values.width;
+    const bool stretch = line.container.align_items == AlignItems::Stretch && cross_size.IsAuto();
+    if (!row && line.container_cross >= 0.0f) {
+        if (stretch)
+            item.forced_cross = std::max(0.0f, line.container_cross - item.margin_cross);
+        else if (cross_size.IsAuto())
+            item.forced_cross = std::min(GetMaxContentWidth(child), std::max(0.0f, line.container_cross - item.margin_cross));
+    }
+
+    item.base = SpecifiedBorderSize(values.flex_basis, line.container_main, item.edges_main, values);
+    if (item.base < 0.0f)
+        item.base = SpecifiedBorderSize(main_size, line.container_main, item.edges_main, values);
+    return item;
+}
+
+// A column item's base size is its height laid out at its natural size.
+void Measure(FlexItem& item, const FlexLine& line)
+{
+    LayoutElement(*item.element, {line.content_width, line.content_height, item.forced_cross, -1.0f});
+    item.natural = item.element->GetState().box.GetSize(BoxArea::Border).y;
+    item.base = item.natural;
+}
+
+// Lays the item out at its resolved main size; an unchanged natural size keeps the measuring
+// layout.
+void LayOutAtMainSize(const FlexItem& item, const FlexLine& line)
+{
+    const float forced_main = std::abs(item.main - item.natural) < 0.01f ? -1.0f : item.main;
+    if (line.row)
+        LayoutElement(*item.element, {line.content_width, line.content_height, forced_main, item.forced_cross});
+    else
+        LayoutElement(*item.element, {line.content_width, line.content_height, item.forced_cross, forced_main});
+}
+
+float CrossPosition(const FlexLine& line, float cross_space)
+{
+    switch (line.container.align_items) {
+    case AlignItems::Center: return cross_space / 2.0f;
+    case AlignItems::FlexEnd: return cross_space;
+    default: return 0.0f;
+    }
+}
+
+// A column whose height follows its items, at a definite width: nothing grows or shrinks and
+// no item depends on another, so each is laid out and placed in one pass. A long list that gains
+// an item lays out only that item and moves the rest.
+Vector2f LayoutIndependentColumn(Element& element, const FlexLine& line)
+{
+    Vector2f extent;
+    float position = 0.0f;
+    for (int i = 0; i < element.GetNumChildren(); ++i) {
+        Element& child = *element.GetChild(i);
+        if (!IsFlexItem(child))
+            continue;
+        FlexItem item = MakeItem(child, line);
+        if (item.base < 0.0f)
+            Measure(item, line);
+        item.main = Clamp(item, item.base);
+        LayOutAtMainSize(item, line);
+        if (LayoutStopped())
+            return {};
+        ElementState& state = child.GetState();
+        const Box& box = state.box;
+        const Vector2f margin_size = box.GetSize(BoxArea::Margin);
+        const Vector2f margin_origin{CrossPosition(line, line.container_cross - margin_size.x), position};
+        state.offset = line.content_origin + margin_origin - box.GetPosition(BoxArea::Margin);
+        extent.x = std::max(extent.x, margin_origin.x + margin_size.x);
+        position += margin_size.y;
+        extent.y = position;
+        if (ContentReaches(position))
+            return {};
+    }
+    return extent;
+}
+
 } // namespace
 
 Vector2f LayoutFlexChildren(Element& element, float content_width, float content_height)
 {
     const ComputedValues& container = element.GetState().Computed();
     const bool row = container.flex_direction == FlexDirection::Row;
-    const Vector2f content_origin = element.GetState().box.GetPosition(BoxArea::Content);
-    const float container_main = row ? content_width : content_height;
-    const float container_cross = row ? content_height : content_width;
-    const float infinity = std::numeric_limits<float>::infinity();
+    const FlexLine line{container,
+                        row,
+                        element.GetState().box.GetPosition(BoxArea::Content),
+                        content_width,
+                        content_height,
+                        row ? content_width : content_height,
+                        row ? content_height : content_width};
+    const Vector2f content_origin = line.content_origin;
+    const float container_main = line.container_main;
+    const float container_cross = line.container_cross;
+    if (!row && container_main < 0.0f && container_cross >= 0.0f)
+        return LayoutIndependentColumn(element, line);
 
-    // A column item's base size is its height laid out at its natural size.
-    const auto measure = [&](FlexItem& item) {
-        LayoutElement(*item.element, {content_width, content_height, item.forced_cross, -1.0f});
-        item.natural = item.element->GetState().box.GetSize(BoxArea::Border).y;
-        item.base = item.natural;
-    };
     std::vector<FlexItem> items;
     items.reserve(size_t(element.GetNumChildren()));
     // The one column item that can both grow and shrink, while its base size is unknown.
@@ -134,39 +253,10 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
     float column_reach = 0.0f;
     for (int i = 0; i < element.GetNumChildren(); ++i) {
         Element& child = *element.GetChild(i);
-        const ComputedValues& values = child.GetState().Computed();
-        if (values.display == Display::None || child.GetTagName() == "#text")
+        if (!IsFlexItem(child))
             continue;
-        FlexItem item{&child, 0, 0, 0, 0, infinity, 0, 0};
-        Box box;
-        BuildEdges(box, values, content_width);
-        const float margin_left_right = box.GetEdge(BoxArea::Margin, BoxEdge::Left) + box.GetEdge(BoxArea::Margin, BoxEdge::Right);
-        const float margin_top_bottom = box.GetEdge(BoxArea::Margin, BoxEdge::Top) + box.GetEdge(BoxArea::Margin, BoxEdge::Bottom);
-        item.margin_main = row ? margin_left_right : margin_top_bottom;
-        item.margin_cross = row ? margin_top_bottom : margin_left_right;
-        item.edges_main = row ? HorizontalEdges(box) : VerticalEdges(box);
-
-        const Length& main_size = row ? values.width : values.height;
-        const Length& min_size = row ? values.min_width : values.min_height;
-        const Length& max_size = row ? values.max_width : values.max_height;
-        const float min_main = SpecifiedBorderSize(min_size, container_main, item.edges_main, values);
-        const float max_main = SpecifiedBorderSize(max_size, container_main, item.edges_main, values);
-        item.min_main = std::max(0.0f, min_main);
-        item.max_main = max_main >= 0.0f ? max_main : infinity;
-
-        // Column items span the container's width when stretched, else take their own width.
-        const Length& cross_size = row ? values.height : values.width;
-        const bool stretch = container.align_items == AlignItems::Stretch && cross_size.IsAuto();
-        if (!row && container_cross >= 0.0f) {
-            if (stretch)
-                item.forced_cross = std::max(0.0f, container_cross - item.margin_cross);
-            else if (cross_size.IsAuto())
-                item.forced_cross = std::min(GetMaxContentWidth(child), std::max(0.0f, container_cross - item.margin_cross));
-        }
-
-        item.base = SpecifiedBorderSize(values.flex_basis, container_main, item.edges_main, values);
-        if (item.base < 0.0f)
-            item.base = SpecifiedBorderSize(main_size, container_main, item.edges_main, values);
+        FlexItem item = MakeItem(child, line);
+        const ComputedValues& values = child.GetState().Computed();
         if (item.base < 0.0f && row) {
             item.base = GetMaxContentWidth(child);
         } else if (item.base < 0.0f && !unmeasured && container_main >= 0.0f && values.flex_grow > 0.0f &&
@@ -176,7 +266,7 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
             items.push_back(item);
             continue;
         } else if (item.base < 0.0f) {
-            measure(item);
+            Measure(item, line);
         }
         item.hypothetical = Clamp(item, item.base);
         items.push_back(item);
@@ -194,7 +284,7 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
         resolved = TakesWhatTheOthersLeave(items, *unmeasured, container_main);
         if (!resolved) {
             FlexItem& item = items[*unmeasured];
-            measure(item);
+            Measure(item, line);
             item.hypothetical = Clamp(item, item.base);
             if (LayoutStopped())
                 return {};
@@ -211,15 +301,7 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
         main_used += item.main + item.margin_main;
     const float line_main = container_main >= 0.0f ? container_main : main_used;
 
-    // Lay out at the resolved main size; an unchanged natural size keeps the measuring layout.
     float line_cross = container_cross;
-    const auto lay_out = [&](FlexItem& item) {
-        const float forced_main = std::abs(item.main - item.natural) < 0.01f ? -1.0f : item.main;
-        if (row)
-            LayoutElement(*item.element, {content_width, content_height, forced_main, item.forced_cross});
-        else
-            LayoutElement(*item.element, {content_width, content_height, item.forced_cross, forced_main});
-    };
     const auto outer_cross = [&](const FlexItem& item) {
         const Vector2f size = item.element->GetState().box.GetSize(BoxArea::Border);
         return (row ? size.y : size.x) + item.margin_cross;
@@ -228,7 +310,7 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
         const ComputedValues& values = item.element->GetState().Computed();
         if (row && container.align_items == AlignItems::Stretch && values.height.IsAuto() && container_cross >= 0.0f)
             item.forced_cross = std::max(0.0f, container_cross - item.margin_cross);
-        lay_out(item);
+        LayOutAtMainSize(item, line);
     }
     if (line_cross < 0.0f) {
         line_cross = 0.0f;
@@ -239,7 +321,7 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
             const ComputedValues& values = item.element->GetState().Computed();
             if (container.align_items == AlignItems::Stretch && (row ? values.height : values.width).IsAuto()) {
                 item.forced_cross = std::max(0.0f, line_cross - item.margin_cross);
-                lay_out(item);
+                LayOutAtMainSize(item, line);
             }
         }
     }
@@ -263,12 +345,7 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
     for (FlexItem& item : items) {
         ElementState& state = item.element->GetState();
         const Box& box = state.box;
-        const float cross_space = line_cross - outer_cross(item);
-        float cross = 0.0f;
-        if (container.align_items == AlignItems::Center)
-            cross = cross_space / 2.0f;
-        else if (container.align_items == AlignItems::FlexEnd)
-            cross = cross_space;
+        const float cross = CrossPosition(line, line_cross - outer_cross(item));
         const Vector2f margin_origin = row ? Vector2f{position, cross} : Vector2f{cross, position};
         state.offset = content_origin + margin_origin - box.GetPosition(BoxArea::Margin);
         const Vector2f margin_size = box.GetSize(BoxArea::Margin);
