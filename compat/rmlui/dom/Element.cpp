@@ -13,6 +13,7 @@
 #include "dom/ElementState.h"
 #include "dom/Entities.h"
 #include "dom/RmlLoader.h"
+#include "dom/SharedNames.h"
 #include "layout/Scrollbar.h"
 #include "style/PropertyTable.h"
 #include "style/StyleSheet.h"
@@ -21,20 +22,30 @@ namespace Rml {
 
 namespace {
 
-bool AddUnique(std::vector<String>& list, const String& value)
+const String& EmptyString()
 {
-    if (std::find(list.begin(), list.end(), value) != list.end())
-        return false;
-    list.push_back(value);
-    return true;
+    static const String empty;
+    return empty;
 }
 
-bool RemoveValue(std::vector<String>& list, const String& value)
+bool Contains(const NameList& list, const String& value)
 {
-    const auto found = std::find(list.begin(), list.end(), value);
-    if (found == list.end())
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Sets or clears a name in a shared list; false when the list already was that way.
+bool SetName(SharedNameList& list, const String& name, bool present)
+{
+    const NameList& names = NamesOf(list);
+    if (Contains(names, name) == present)
         return false;
-    list.erase(found);
+    NameList changed;
+    for (const String& existing : names)
+        if (existing != name)
+            changed.push_back(existing);
+    if (present)
+        changed.push_back(name);
+    list = ShareNameList(std::move(changed));
     return true;
 }
 
@@ -83,14 +94,19 @@ void DirtyStyleForName(Element& element, SelectorName kind, const String& name)
         element.GetState().subtree_style_dirty = true;
 }
 
-// A value set again as it is changes nothing: a host may set its styles at every show.
+// A value set again as it is changes nothing: a host may set its styles at every show. The
+// list is shared with copies of the element, so a change makes a list of its own.
 void SetInlineProperties(Element& element, const PropertyList& properties)
 {
-    bool changed = false;
+    std::shared_ptr<const PropertyList>& inline_properties = element.GetState().inline_properties;
+    PropertyList changed = inline_properties ? *inline_properties : PropertyList();
+    bool any = false;
     for (const auto& [id, property] : properties)
-        changed = Rml::SetProperty(element.GetState().inline_properties, id, property) || changed;
-    if (changed)
-        element.DirtyStyle();
+        any = Rml::SetProperty(changed, id, property) || any;
+    if (!any)
+        return;
+    inline_properties = std::make_shared<const PropertyList>(std::move(changed));
+    element.DirtyStyle();
 }
 
 // Starts above the generation of an element whose bounds were never found.
@@ -108,18 +124,24 @@ void NoteGeometryChange()
     ++geometry_generation;
 }
 
-Element::Element(const String& tag) : tag_(tag), state_(std::make_unique<ElementState>()) {}
+Element::Element(const String& tag) : tag_(&SharedTagName(tag)), id_(&EmptyString())
+{
+    static_assert(sizeof(ElementState) <= kStateSize && alignof(ElementState) <= alignof(std::max_align_t));
+    new (state_) ElementState();
+}
 
 Element::~Element()
 {
     // Each listener learns its registration ended; it may delete itself.
-    for (const ListenerRegistration& registration : std::exchange(state_->listeners, {}))
-        registration.listener->OnDetach(this);
+    if (GetState().extras)
+        for (const ListenerRegistration& registration : std::exchange(GetState().extras->listeners, {}))
+            registration.listener->OnDetach(this);
     // Children the host still holds outlive this element: they must not point back at it.
     for (const ElementPtr& child : children_) {
         child->parent_ = nullptr;
         child->SetOwnerDocumentRecursive(nullptr);
     }
+    GetState().~ElementState();
 }
 
 void Element::SetId(const String& id)
@@ -135,25 +157,52 @@ void Element::SetAttribute(const String& name, const String& value)
 
 void Element::UpdateAttribute(const String& name, const String& value)
 {
-    for (auto& attribute : attributes_)
-        if (attribute.first == name) {
-            attribute.second = value;
-            return;
-        }
-    attributes_.emplace_back(name, value);
+    ElementAttributes attributes = GetAttributes();
+    const auto found = std::find_if(attributes.begin(), attributes.end(), [&](const auto& attribute) { return attribute.first == name; });
+    if (found == attributes.end())
+        attributes.emplace_back(name, value);
+    else if (found->second == value)
+        return;
+    else
+        found->second = value;
+    SetAttributes(std::move(attributes));
+}
+
+void Element::SetAttributes(ElementAttributes&& attributes)
+{
+    attributes_ = ShareAttributeList(std::move(attributes));
+    id_ = &EmptyString();
+    for (const auto& [name, value] : GetAttributes())
+        if (name == "id")
+            id_ = &value;
+}
+
+const ElementAttributes& Element::GetAttributes() const
+{
+    return AttributesOf(attributes_);
+}
+
+const std::vector<String>& Element::GetClassList() const
+{
+    return NamesOf(classes_);
+}
+
+const std::vector<String>& Element::GetActivePseudoClasses() const
+{
+    return NamesOf(pseudo_classes_);
 }
 
 void Element::ApplyAttribute(const String& name, const String& value)
 {
     if (name == "id") {
-        DirtyStyleForName(*this, SelectorName::Id, id_);
-        id_ = value;
-        DirtyStyleForName(*this, SelectorName::Id, id_);
+        // UpdateAttribute has set id_ already; the old id is only needed for restyling, and
+        // then a new one is as good: both are checked against the sheet.
+        DirtyStyleForName(*this, SelectorName::Id, value);
     } else if (name == "class") {
         SetClassNames(value);
     } else if (name == "style") {
         PropertyList parsed;
-        ParseDeclarationBlock(value, "the style attribute of " + tag_, parsed);
+        ParseDeclarationBlock(value, "the style attribute of " + *tag_, parsed);
         SetInlineProperties(*this, parsed);
     } else if (name.size() > 2 && name.starts_with("on")) {
         if (EventListener* listener = Factory::InstanceEventListener(value, this))
@@ -165,7 +214,7 @@ void Element::ApplyAttribute(const String& name, const String& value)
 
 String Element::GetAttribute(const String& name, const String& default_value) const
 {
-    for (const auto& attribute : attributes_)
+    for (const auto& attribute : GetAttributes())
         if (attribute.first == name)
             return attribute.second;
     return default_value;
@@ -173,17 +222,20 @@ String Element::GetAttribute(const String& name, const String& default_value) co
 
 bool Element::HasAttribute(const String& name) const
 {
-    return std::any_of(attributes_.begin(), attributes_.end(), [&](const auto& attribute) { return attribute.first == name; });
+    const ElementAttributes& attributes = GetAttributes();
+    return std::any_of(attributes.begin(), attributes.end(), [&](const auto& attribute) { return attribute.first == name; });
 }
 
 void Element::RemoveAttribute(const String& name)
 {
-    const auto found = std::find_if(attributes_.begin(), attributes_.end(), [&](const auto& attribute) { return attribute.first == name; });
-    if (found == attributes_.end())
+    if (!HasAttribute(name))
         return;
-    attributes_.erase(found);
+    const String old_id = GetId();
+    ElementAttributes attributes = GetAttributes();
+    std::erase_if(attributes, [&](const auto& attribute) { return attribute.first == name; });
+    SetAttributes(std::move(attributes));
     if (name == "id")
-        ApplyAttribute(name, String());
+        DirtyStyleForName(*this, SelectorName::Id, old_id);
     else if (name != "class" && name != "style")
         OnAttributeChange(name);
 }
@@ -194,46 +246,47 @@ void Element::CopyContentInto(Element& /*copy*/) const {}
 
 void Element::SetClass(const String& class_name, bool activate)
 {
-    if (activate ? AddUnique(classes_, class_name) : RemoveValue(classes_, class_name))
+    if (SetName(classes_, class_name, activate))
         DirtyStyleForName(*this, SelectorName::Class, class_name);
 }
 
 bool Element::IsClassSet(const String& class_name) const
 {
-    return std::find(classes_.begin(), classes_.end(), class_name) != classes_.end();
+    return Contains(GetClassList(), class_name);
 }
 
 void Element::SetClassNames(const String& class_names)
 {
-    std::vector<String> classes;
+    NameList classes;
     std::istringstream stream(class_names);
     for (String name; stream >> name;)
-        AddUnique(classes, name);
-    if (classes == classes_)
+        if (!Contains(classes, name))
+            classes.push_back(name);
+    if (classes == GetClassList())
         return;
-    for (const std::vector<String>* list : {&classes_, &classes})
+    for (const NameList* list : {&GetClassList(), static_cast<const NameList*>(&classes)})
         for (const String& name : *list)
             DirtyStyleForName(*this, SelectorName::Class, name);
-    classes_ = std::move(classes);
+    classes_ = ShareNameList(std::move(classes));
 }
 
 String Element::GetClassNames() const
 {
     String names;
-    for (const String& name : classes_)
+    for (const String& name : GetClassList())
         names += (names.empty() ? "" : " ") + name;
     return names;
 }
 
 void Element::SetPseudoClass(const String& pseudo_class, bool activate)
 {
-    if (activate ? AddUnique(pseudo_classes_, pseudo_class) : RemoveValue(pseudo_classes_, pseudo_class))
+    if (SetName(pseudo_classes_, pseudo_class, activate))
         DirtyStyleForName(*this, SelectorName::PseudoClass, pseudo_class);
 }
 
 bool Element::IsPseudoClassSet(const String& pseudo_class) const
 {
-    return std::find(pseudo_classes_.begin(), pseudo_classes_.end(), pseudo_class) != pseudo_classes_.end();
+    return Contains(GetActivePseudoClasses(), pseudo_class);
 }
 
 bool Element::SetProperty(const String& name, const String& value)
@@ -252,20 +305,22 @@ void Element::RemoveProperty(const String& name)
 {
     std::vector<PropertyId> ids;
     CollectLonghands(name, ids);
-    auto& properties = state_->inline_properties;
-    const auto removed = std::remove_if(properties.begin(), properties.end(), [&](const auto& entry) {
+    if (!GetState().inline_properties)
+        return;
+    PropertyList properties = *GetState().inline_properties;
+    const auto removed = std::erase_if(properties, [&](const auto& entry) {
         return std::find(ids.begin(), ids.end(), entry.first) != ids.end();
     });
-    if (removed == properties.end())
+    if (removed == 0)
         return;
-    properties.erase(removed, properties.end());
+    GetState().inline_properties = properties.empty() ? nullptr : std::make_shared<const PropertyList>(std::move(properties));
     DirtyStyle();
 }
 
 const Property* Element::GetLocalProperty(const String& name) const
 {
     const PropertyDefinition* definition = FindProperty(name);
-    return definition ? FindInList(state_->inline_properties, definition->id) : nullptr;
+    return definition && GetState().inline_properties ? FindInList(*GetState().inline_properties, definition->id) : nullptr;
 }
 
 Context* Element::GetContext() const
@@ -324,12 +379,12 @@ Element* Element::InsertBefore(ElementPtr element, Element* adjacent_element)
         ++num_dom_children_;
 
     added->SetParent(this);
-    added->state_->is_dom_child = dom_element;
+    added->GetState().is_dom_child = dom_element;
     added->SetOwnerDocumentRecursive(owner_document_);
     // New ancestors: descendant selectors may match the moved subtree differently.
     added->DirtyStyle();
-    added->state_->subtree_style_dirty = true;
-    added->state_->layout_dirty = true;
+    added->GetState().subtree_style_dirty = true;
+    added->GetState().layout_dirty = true;
     DirtyLayout();
     DirtyBounds(*this);
     return added;
@@ -344,8 +399,8 @@ ElementPtr Element::RemoveChild(Element* element)
         --num_dom_children_;
     ElementPtr removed = std::move(*found);
     children_.erase(found);
-    if (state_->scrollbar == element)
-        state_->scrollbar = nullptr;
+    if (GetState().Scrollbar() == element)
+        GetState().extras->scrollbar = nullptr;
     removed->parent_ = nullptr;
     removed->SetOwnerDocumentRecursive(nullptr);
     DirtyLayout();
@@ -367,12 +422,18 @@ void Element::SetOwnerDocumentRecursive(ElementDocument* document)
 
 ElementPtr Element::Clone() const
 {
-    ElementPtr copy = Factory::InstanceElement(tag_);
-    for (const auto& [name, value] : attributes_)
-        if (name != "style" && name != "class")
-            copy->SetAttribute(name, value);
+    ElementPtr copy = Factory::InstanceElement(*tag_);
+    ElementAttributes attributes;
+    for (const auto& attribute : GetAttributes())
+        if (attribute.first != "style" && attribute.first != "class")
+            attributes.push_back(attribute);
+    copy->SetAttributes(std::move(attributes));
+    // Attributes with effects (listeners, a subclass's own) take them in the copy too.
+    for (const auto& [name, value] : copy->GetAttributes())
+        if (name != "id")
+            copy->ApplyAttribute(name, value);
     copy->classes_ = classes_;
-    copy->state_->inline_properties = state_->inline_properties;
+    copy->GetState().inline_properties = GetState().inline_properties;
     CopyContentInto(*copy);
     for (int i = 0; i < num_dom_children_; ++i)
         copy->AppendChild(children_[size_t(i)]->Clone());
@@ -392,7 +453,7 @@ Element* Element::GetElementById(const String& id)
     while (!queue.empty()) {
         Element* element = queue.front();
         queue.pop_front();
-        if (element->id_ == id)
+        if (*element->id_ == id)
             return element;
         for (int i = 0; i < element->num_dom_children_; ++i)
             queue.push_back(element->children_[size_t(i)].get());
@@ -417,15 +478,15 @@ void Element::SetInnerRML(const String& rml)
 
 void Element::DirtyStyle()
 {
-    state_->style_dirty = true;
-    for (Element* ancestor = parent_; ancestor && !ancestor->state_->child_style_dirty; ancestor = ancestor->parent_)
-        ancestor->state_->child_style_dirty = true;
+    GetState().style_dirty = true;
+    for (Element* ancestor = parent_; ancestor && !ancestor->GetState().child_style_dirty; ancestor = ancestor->parent_)
+        ancestor->GetState().child_style_dirty = true;
 }
 
 void Element::DirtyLayout()
 {
     for (Element* element = this; element; element = element->parent_) {
-        ElementState& state = *element->state_;
+        ElementState& state = element->GetState();
         if (element != this && state.layout_dirty && state.max_content_width < 0.0f)
             break;
         state.layout_dirty = true;
@@ -442,20 +503,20 @@ Element* Element::FlushLayout()
 
 const Box& Element::GetBox()
 {
-    return FlushLayout()->state_->box;
+    return FlushLayout()->GetState().box;
 }
 
 Vector2f Element::GetAbsoluteOffset(BoxArea area)
 {
     FlushLayout();
-    Vector2f position = state_->offset;
+    Vector2f position = GetState().offset;
     for (const Element* element = this; element->parent_; element = element->parent_) {
-        const ElementState& parent = *element->parent_->state_;
+        const ElementState& parent = element->parent_->GetState();
         position = position + parent.offset;
-        if (element->state_->is_dom_child)
-            position = position - parent.scroll_offset;
+        if (element->GetState().is_dom_child)
+            position = position - parent.ScrollOffset();
     }
-    return position + state_->box.GetPosition(area);
+    return position + GetState().box.GetPosition(area);
 }
 
 float Element::GetAbsoluteLeft()
@@ -470,12 +531,12 @@ float Element::GetAbsoluteTop()
 
 float Element::GetOffsetLeft()
 {
-    return FlushLayout()->state_->offset.x;
+    return FlushLayout()->GetState().offset.x;
 }
 
 float Element::GetOffsetTop()
 {
-    return FlushLayout()->state_->offset.y;
+    return FlushLayout()->GetState().offset.y;
 }
 
 float Element::GetOffsetWidth()
@@ -500,73 +561,73 @@ float Element::GetClientTop()
 
 float Element::GetClientWidth()
 {
-    return FlushLayout()->state_->GetClientSize().x;
+    return FlushLayout()->GetState().GetClientSize().x;
 }
 
 float Element::GetClientHeight()
 {
-    return FlushLayout()->state_->GetClientSize().y;
+    return FlushLayout()->GetState().GetClientSize().y;
 }
 
 float Element::GetScrollLeft()
 {
-    return FlushLayout()->state_->scroll_offset.x;
+    return FlushLayout()->GetState().ScrollOffset().x;
 }
 
 float Element::GetScrollTop()
 {
-    return FlushLayout()->state_->scroll_offset.y;
+    return FlushLayout()->GetState().ScrollOffset().y;
 }
 
 void Element::SetScrollLeft(float scroll_left)
 {
     FlushLayout();
-    SetScrollPosition(*this, {scroll_left, state_->scroll_offset.y});
+    SetScrollPosition(*this, {scroll_left, GetState().ScrollOffset().y});
 }
 
 void Element::SetScrollTop(float scroll_top)
 {
     FlushLayout();
-    SetScrollPosition(*this, {state_->scroll_offset.x, scroll_top});
+    SetScrollPosition(*this, {GetState().ScrollOffset().x, scroll_top});
 }
 
 float Element::GetScrollWidth()
 {
-    return FlushLayout()->state_->scroll_size.x;
+    return FlushLayout()->GetState().ScrollSize().x;
 }
 
 float Element::GetScrollHeight()
 {
-    return FlushLayout()->state_->scroll_size.y;
+    return FlushLayout()->GetState().ScrollSize().y;
 }
 
 void Element::ScrollIntoView(bool align_with_top)
 {
     FlushLayout();
     for (Element* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
-        ElementState& scroller = *ancestor->state_;
+        ElementState& scroller = ancestor->GetState();
         if (!scroller.ScrollsVertically())
             continue;
         const Vector2f client = scroller.GetClientSize();
         // Where this element sits in the scroller's content, measured from the client top.
         const float client_top = ancestor->GetAbsoluteOffset(BoxArea::Padding).y;
-        const float top = GetAbsoluteOffset(BoxArea::Border).y - client_top + scroller.scroll_offset.y;
-        const float height = state_->box.GetSize(BoxArea::Border).y;
+        const float top = GetAbsoluteOffset(BoxArea::Border).y - client_top + scroller.ScrollOffset().y;
+        const float height = GetState().box.GetSize(BoxArea::Border).y;
         const float target = align_with_top ? top : top + height - client.y;
-        SetScrollPosition(*ancestor, {scroller.scroll_offset.x, target});
+        SetScrollPosition(*ancestor, {scroller.ScrollOffset().x, target});
     }
 }
 
 bool Element::IsVisible()
 {
-    const ComputedValues& computed = FlushLayout()->state_->Computed();
+    const ComputedValues& computed = FlushLayout()->GetState().Computed();
     return computed.display != Display::None && computed.visibility == Visibility::Visible;
 }
 
 bool Element::IsPointWithinElement(Vector2f point)
 {
     const Vector2f position = GetAbsoluteOffset(BoxArea::Border);
-    const Vector2f size = state_->box.GetSize(BoxArea::Border);
+    const Vector2f size = GetState().box.GetSize(BoxArea::Border);
     return point.x >= position.x && point.y >= position.y && point.x < position.x + size.x && point.y < position.y + size.y;
 }
 

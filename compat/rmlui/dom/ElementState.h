@@ -3,6 +3,7 @@
 // layout results and drawing caches, each with the dirty flag that says it must be redone.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "RmlUi/Core/Box.h"
@@ -41,15 +42,49 @@ struct RenderCache {
     std::vector<std::uint32_t> content_pages;
 };
 
-// One line's piece of a text element, in the text element's coordinates.
+// One line's piece of a text element, in the text element's coordinates: `length` bytes from
+// `start` of the element's text, or of the lines' own copy where spaces were collapsed.
 struct TextFragment {
-    String text;
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    bool collapsed = false;
     Vector2f position; // left end of the baseline
     float width = 0.0f;
 };
 
+// A text element's laid-out lines and the font face they were measured with.
+struct TextLines {
+    std::vector<TextFragment> fragments;
+    String collapsed;
+    std::uintptr_t font_face = 0;
+
+    std::string_view TextOf(const TextFragment& fragment, const String& element_text) const
+    {
+        return std::string_view(fragment.collapsed ? collapsed : element_text).substr(fragment.start, fragment.length);
+    }
+};
+
 // Whether painting and hit testing may search the DOM children by their offsets.
 enum class ColumnIndex : unsigned char { None, Ordered };
+
+// What few elements need: listeners, scrolling, an index of a long column, content cut away.
+struct ElementExtras {
+    // In the order they were added.
+    std::vector<ListenerRegistration> listeners;
+    // Size of the scrollable area (at least the client size) and the scroll position.
+    Vector2f scroll_size;
+    Vector2f scroll_offset;
+    float scrollbar_width = 0.0f;
+    // The generated "scrollbarvertical" child, made the first time the content overflows.
+    Element* scrollbar = nullptr;
+    // When the DOM children stand in a column, how far their drawing reaches above and below
+    // their border boxes.
+    ColumnIndex column = ColumnIndex::None;
+    float column_reach_above = 0.0f;
+    float column_reach_below = 0.0f;
+    // How many DOM children at the end were cut away whole (see content_cut).
+    int cut_children = 0;
+};
 
 // Counts the changes that can move what lies under a point: layout, scrolling, visibility and
 // the set of documents. While it stands still, the hover chain needs no new hit test.
@@ -59,62 +94,47 @@ void NoteGeometryChange();
 // Marks the element's subtree bounds out of date, and so its ancestors'.
 void DirtyBounds(Element& element);
 
+// A long list holds thousands of these: what most elements never use lives in `extras` and
+// `text`, made on first use.
 struct ElementState {
-    PropertyList inline_properties;
-    // In the order they were added.
-    std::vector<ListenerRegistration> listeners;
-
-    bool style_dirty = true;
-    bool child_style_dirty = true;
-    // Every descendant's style needs computing again too (a change here can change what
-    // selectors match below); otherwise children are restyled only when what they inherit changed.
-    bool subtree_style_dirty = true;
-    // Some element of the subtree, this one included, is clipped by fewer ancestors than it
-    // sits in (clip: none or a number): an ancestor's clip cannot rule the subtree out.
-    bool clip_escapes = false;
-    // A child has a negative vertical margin: the content's extent can shrink as it is laid out.
-    bool child_pulls_up = false;
+    // Shared with copies of the element until one of them changes; null when empty.
+    std::shared_ptr<const PropertyList> inline_properties;
     // Shared between elements whose computed values are equal (copies of one template).
     std::shared_ptr<const ComputedValues> style;
 
-    bool layout_dirty = true;
-    bool has_layout = false;
-    LayoutInput last_input;
-    float max_content_width = -1.0f; // border box; negative: not known
     Box box;
     // Border-box origin relative to the parent's border-box origin, before the parent scrolls.
     Vector2f offset;
-    bool is_dom_child = true;
-
-    // Size of the scrollable area (at least the client size) and the scroll position.
-    Vector2f scroll_size;
-    Vector2f scroll_offset;
-    float scrollbar_width = 0.0f;
-    // The generated "scrollbarvertical" child, made the first time the content overflows.
-    Element* scrollbar = nullptr;
-
-    // The element cuts its content and some of it was laid out without being kept (it cannot
-    // be seen until the element is scrolled).
-    bool content_cut = false;
-    // How many DOM children at the end were cut away whole.
-    int cut_children = 0;
-
-    // Text elements: the laid-out lines, and the font face they were measured with.
-    std::vector<TextFragment> fragments;
-    std::uintptr_t font_face = 0;
+    LayoutInput last_input;
+    float max_content_width = -1.0f; // border box; negative: not known
 
     // What the element and its descendants may draw on or be hit in, from its border-box
-    // origin (see render/SubtreeBounds.h). When the DOM children stand in a column, how far
-    // their drawing reaches above and below their border boxes.
+    // origin (see render/SubtreeBounds.h).
     Rect bounds{};
-    bool bounds_dirty = true;
-    ColumnIndex column = ColumnIndex::None;
-    float column_reach_above = 0.0f;
-    float column_reach_below = 0.0f;
 
-    bool geometry_dirty = true;
     // Made the first time the element is drawn; most elements of a long list never are.
     std::unique_ptr<RenderCache> render;
+    std::unique_ptr<TextLines> text;
+    std::unique_ptr<ElementExtras> extras;
+
+    bool style_dirty : 1 = true;
+    bool child_style_dirty : 1 = true;
+    // Every descendant's style needs computing again too (a change here can change what
+    // selectors match below); otherwise children are restyled only when what they inherit changed.
+    bool subtree_style_dirty : 1 = true;
+    // Some element of the subtree, this one included, is clipped by fewer ancestors than it
+    // sits in (clip: none or a number): an ancestor's clip cannot rule the subtree out.
+    bool clip_escapes : 1 = false;
+    // A child has a negative vertical margin: the content's extent can shrink as it is laid out.
+    bool child_pulls_up : 1 = false;
+    bool layout_dirty : 1 = true;
+    bool has_layout : 1 = false;
+    bool is_dom_child : 1 = true;
+    // The element cuts its content and some of it was laid out without being kept (it cannot
+    // be seen until the element is scrolled).
+    bool content_cut : 1 = false;
+    bool bounds_dirty : 1 = true;
+    bool geometry_dirty : 1 = true;
 
     // Initial values until the cascade has run.
     const ComputedValues& Computed() const
@@ -123,21 +143,65 @@ struct ElementState {
         return style ? *style : initial;
     }
 
+    ElementExtras& Extras()
+    {
+        if (!extras) {
+            const Vector2f client = GetClientSize();
+            extras = std::make_unique<ElementExtras>();
+            extras->scroll_size = client;
+        }
+        return *extras;
+    }
+    TextLines& Text()
+    {
+        if (!text)
+            text = std::make_unique<TextLines>();
+        return *text;
+    }
+    const std::vector<TextFragment>& Fragments() const
+    {
+        static const std::vector<TextFragment> none;
+        return text ? text->fragments : none;
+    }
+    const std::vector<ListenerRegistration>& Listeners() const
+    {
+        static const std::vector<ListenerRegistration> none;
+        return extras ? extras->listeners : none;
+    }
+
+    Vector2f ScrollOffset() const { return extras ? extras->scroll_offset : Vector2f{}; }
+    float ScrollbarWidth() const { return extras ? extras->scrollbar_width : 0.0f; }
+    Element* Scrollbar() const { return extras ? extras->scrollbar : nullptr; }
+    int CutChildren() const { return extras ? extras->cut_children : 0; }
+    // Kept only when the content overflows the client area (or the element has extras anyway).
+    Vector2f ScrollSize() const { return extras ? extras->scroll_size : GetClientSize(); }
+    void SetScrollSize(Vector2f size)
+    {
+        if (extras || size != GetClientSize())
+            Extras().scroll_size = size;
+    }
+    void SetScrollbarWidth(float width)
+    {
+        if (extras || width != 0.0f)
+            Extras().scrollbar_width = width;
+    }
+
     Vector2f GetClientSize() const
     {
         const Vector2f padding = box.GetSize(BoxArea::Padding);
-        return {padding.x - scrollbar_width, padding.y};
+        return {padding.x - ScrollbarWidth(), padding.y};
     }
     // Overflow auto or scroll with content taller than the client area: what a wheel and
     // ScrollIntoView scroll.
     bool ScrollsVertically() const
     {
         const Overflow overflow = Computed().overflow_y;
-        return (overflow == Overflow::Auto || overflow == Overflow::Scroll) && scroll_size.y > GetClientSize().y + 0.5f;
+        return (overflow == Overflow::Auto || overflow == Overflow::Scroll) && ScrollSize().y > GetClientSize().y + 0.5f;
     }
     bool Overflows() const
     {
         const Vector2f client = GetClientSize();
+        const Vector2f scroll_size = ScrollSize();
         return scroll_size.x > client.x + 0.5f || scroll_size.y > client.y + 0.5f;
     }
     // Whether the children are cut to the client area.

@@ -21,7 +21,7 @@ void Element::AddEventListener(EventId id, EventListener* listener, bool in_capt
     if (!listener || id == EventId::Invalid)
         return;
     const ListenerRegistration registration{id, listener, in_capture_phase};
-    auto& listeners = state_->listeners;
+    auto& listeners = GetState().Extras().listeners;
     if (std::find(listeners.begin(), listeners.end(), registration) != listeners.end())
         return;
     listeners.push_back(registration);
@@ -35,7 +35,9 @@ void Element::RemoveEventListener(const String& event, EventListener* listener, 
 
 void Element::RemoveEventListener(EventId id, EventListener* listener, bool in_capture_phase)
 {
-    auto& listeners = state_->listeners;
+    if (!GetState().extras)
+        return;
+    auto& listeners = GetState().extras->listeners;
     const auto found = std::find(listeners.begin(), listeners.end(), ListenerRegistration{id, listener, in_capture_phase});
     if (found == listeners.end())
         return;

@@ -33,7 +33,7 @@ std::vector<PathEntry> PathToRoot(Element& target)
 
 void CollectCalls(Element& element, EventId id, EventPhase phase, std::vector<ListenerCall>& calls)
 {
-    for (const ListenerRegistration& registration : element.GetState().listeners) {
+    for (const ListenerRegistration& registration : element.GetState().Listeners()) {
         const bool phase_matches = phase == EventPhase::Target || registration.in_capture_phase == (phase == EventPhase::Capture);
         if (registration.id == id && phase_matches)
             calls.push_back({&element, registration, phase});
@@ -43,7 +43,7 @@ void CollectCalls(Element& element, EventId id, EventPhase phase, std::vector<Li
 // A listener removed while the event travelled is not called any more.
 bool StillRegistered(const ListenerCall& call)
 {
-    const auto& listeners = call.element->GetState().listeners;
+    const auto& listeners = call.element->GetState().Listeners();
     return std::find(listeners.begin(), listeners.end(), call.registration) != listeners.end();
 }
 

@@ -13,7 +13,7 @@ Element* ScrolledBy(Element& part, ScrollbarPart kind)
 {
     Element* scrollbar = part.GetParentNode();
     Element* owner = scrollbar ? scrollbar->GetParentNode() : nullptr;
-    if (!owner || owner->GetState().scrollbar != scrollbar || scrollbar->GetChild(int(kind)) != &part)
+    if (!owner || owner->GetState().Scrollbar() != scrollbar || scrollbar->GetChild(int(kind)) != &part)
         return nullptr;
     return owner;
 }

@@ -21,11 +21,12 @@ void CutAwayTrailingText(Element& element)
     for (int i = element.GetNumChildren() - 1; i >= 0; --i) {
         Element& child = *element.GetChild(i);
         ElementState& child_state = child.GetState();
-        const bool text_cut_away = dynamic_cast<ElementText*>(&child) && child_state.fragments.empty();
+        const bool text_cut_away = dynamic_cast<ElementText*>(&child) && child_state.Fragments().empty();
         if (!text_cut_away && child.GetTagName() != "br" && child_state.Computed().display != Display::None)
             return;
         child_state.has_layout = false;
-        ++state.cut_children;
+        child_state.text.reset();
+        ++state.Extras().cut_children;
     }
 }
 

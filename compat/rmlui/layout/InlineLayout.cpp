@@ -90,11 +90,36 @@ public:
     }
 
 private:
+    // Text of one element on the current line. What is kept of it is `length` bytes of the
+    // element's text from `start` while that is what it shows, else (spaces were collapsed) a
+    // copy of its own.
     struct PlacedText {
         ElementText* element;
-        String text;
+        FontFaceHandle face;
+        size_t start;
+        size_t length;
         float x;
         float width;
+        bool collapsed = false;
+        String own;
+
+        // More of the element's text after the kept text, with a space between when spaced.
+        void Append(const String& source, size_t more_start, size_t more_length, bool spaced)
+        {
+            const size_t end = start + length;
+            const bool follows = more_start == end + (spaced ? 1 : 0) && (!spaced || source[end] == ' ');
+            if (!collapsed && follows) {
+                length = more_start + more_length - start;
+                return;
+            }
+            if (!collapsed) {
+                own.assign(source, start, length);
+                collapsed = true;
+            }
+            if (spaced)
+                own += ' ';
+            own.append(source, more_start, more_length);
+        }
     };
     struct PlacedBox {
         Element* element;
@@ -107,8 +132,10 @@ private:
         ElementState& state = element.GetState();
         const FontFaceHandle face = FindFontFace(state.Computed());
         if (!measure_only_) {
-            state.fragments.clear();
-            state.font_face = face;
+            TextLines& lines = state.Text();
+            lines.fragments.clear();
+            lines.collapsed.clear();
+            lines.font_face = face;
         }
         const bool break_word = state.Computed().word_break != WordBreak::Normal;
         const String& text = element.GetText();
@@ -158,14 +185,15 @@ private:
         // A measurement needs the widths and line heights, not the text; nor does text that the
         // container cuts away.
         const std::string_view kept = measure_only_ ? std::string_view() : VisiblePart(element, face, text, x_ + space, width);
+        const String& source = element.GetText();
+        const size_t kept_start = kept.empty() ? 0 : size_t(kept.data() - source.data());
         if (!texts_.empty() && texts_.back().element == &element) {
             PlacedText& last = texts_.back();
-            if (!kept.empty() && space > 0.0f)
-                last.text += ' ';
-            last.text += kept;
+            if (!kept.empty())
+                last.Append(source, kept_start, kept.size(), space > 0.0f);
             last.width += space + width;
         } else {
-            texts_.push_back({&element, String(kept), x_ + space, width});
+            texts_.push_back({&element, face, kept_start, kept.size(), x_ + space, width});
         }
         x_ += space + width;
         line_has_content_ = true;
@@ -223,6 +251,21 @@ private:
         line_has_content_ = true;
     }
 
+    // What was kept of a text becomes a fragment of its element's lines.
+    static void Keep(const PlacedText& text, float baseline)
+    {
+        if (text.length == 0 && !text.collapsed)
+            return;
+        TextLines& lines = text.element->GetState().Text();
+        TextFragment fragment{std::uint32_t(text.start), std::uint32_t(text.length), text.collapsed, {text.x, baseline}, text.width};
+        if (text.collapsed) {
+            fragment.start = std::uint32_t(lines.collapsed.size());
+            fragment.length = std::uint32_t(text.own.size());
+            lines.collapsed += text.own;
+        }
+        lines.fragments.push_back(fragment);
+    }
+
     void EndLine(bool forced)
     {
         if (!line_has_content_ && !forced)
@@ -231,15 +274,14 @@ private:
         LineExtent extent;
         extent.Include(strut_face_, container_values.line_height);
         for (const PlacedText& text : texts_)
-            extent.Include(text.element->GetState().font_face, text.element->GetState().Computed().line_height);
+            extent.Include(text.face, text.element->GetState().Computed().line_height);
         for (const PlacedBox& placed : boxes_)
             extent.ascent = std::max(extent.ascent, placed.margin_size.y);
 
         const float baseline = y_ + extent.ascent;
         if (!measure_only_) {
-            for (PlacedText& text : texts_)
-                if (!text.text.empty())
-                    text.element->GetState().fragments.push_back({std::move(text.text), {text.x, baseline}, text.width});
+            for (const PlacedText& text : texts_)
+                Keep(text, baseline);
             for (const PlacedBox& placed : boxes_) {
                 ElementState& state = placed.element->GetState();
                 const Vector2f origin = placed.element->GetParentNode() == &container_ ? content_origin_ : Vector2f{};

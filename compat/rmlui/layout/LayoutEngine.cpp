@@ -37,7 +37,7 @@ Vector2f VisibleContentEnd(const ElementState& state, const ComputedValues& valu
 {
     const bool cuts = values.overflow_x == Overflow::Hidden || values.overflow_y == Overflow::Hidden ||
                       values.clip_type == ComputedValues::ClipType::Always;
-    if (!cuts || Scrolls(values.overflow_x) || Scrolls(values.overflow_y) || state.clip_escapes || state.scroll_offset != Vector2f{})
+    if (!cuts || Scrolls(values.overflow_x) || Scrolls(values.overflow_y) || state.clip_escapes || state.ScrollOffset() != Vector2f{})
         return {kNoVisibleEnd, kNoVisibleEnd};
     const float height = content_height >= 0.0f ? content_height : ClampContentHeight(kNoVisibleEnd, values, box, containing_height);
     return {content_width + box.GetEdge(BoxArea::Padding, BoxEdge::Right), height + box.GetEdge(BoxArea::Padding, BoxEdge::Bottom)};
@@ -94,9 +94,10 @@ void LayoutElement(Element& element, const LayoutInput& input)
     state.box = box;
     const bool height_follows_content = content_height < 0.0f && values.max_height.type == Length::Type::None && !state.child_pulls_up;
     const auto lay_out_content = [&](float scrollbar_width, float content_limit) {
-        state.scrollbar_width = scrollbar_width;
+        state.SetScrollbarWidth(scrollbar_width);
         state.content_cut = false;
-        state.cut_children = 0;
+        if (state.extras)
+            state.extras->cut_children = 0;
         const ContentLimitScope limit_scope(content_limit);
         const float children_width = std::max(0.0f, content_width - scrollbar_width);
         const Vector2f visible_end = VisibleContentEnd(state, values, box, children_width, content_height, input.containing_height);
@@ -107,12 +108,12 @@ void LayoutElement(Element& element, const LayoutInput& input)
         const Vector2f padding = box.GetSize(BoxArea::Padding);
         const float padding_top = box.GetEdge(BoxArea::Padding, BoxEdge::Top);
         const float padding_left = box.GetEdge(BoxArea::Padding, BoxEdge::Left);
-        state.scroll_size = {std::max(padding.x - scrollbar_width, padding_left + extent.x + box.GetEdge(BoxArea::Padding, BoxEdge::Right)),
-                             std::max(padding.y, padding_top + extent.y + box.GetEdge(BoxArea::Padding, BoxEdge::Bottom))};
         state.box = box;
+        state.SetScrollSize({std::max(padding.x - scrollbar_width, padding_left + extent.x + box.GetEdge(BoxArea::Padding, BoxEdge::Right)),
+                             std::max(padding.y, padding_top + extent.y + box.GetEdge(BoxArea::Padding, BoxEdge::Bottom))});
     };
 
-    const auto overflows = [&] { return state.scroll_size.y > box.GetSize(BoxArea::Padding).y + 0.5f; };
+    const auto overflows = [&] { return state.ScrollSize().y > box.GetSize(BoxArea::Padding).y + 0.5f; };
     bool needs_scrollbar = values.overflow_y == Overflow::Scroll;
     if (!needs_scrollbar && values.overflow_y == Overflow::Auto && content_height >= 0.0f && !state.child_pulls_up) {
         const float overflow_limit = content_height + 0.5f;

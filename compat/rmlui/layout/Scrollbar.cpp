@@ -53,8 +53,8 @@ float PartHeight(Element& part, float available_height)
 void PlaceSlider(Element& element)
 {
     ElementState& state = element.GetState();
-    Element* scrollbar = state.scrollbar;
-    if (!scrollbar || state.scrollbar_width <= 0.0f)
+    Element* scrollbar = state.Scrollbar();
+    if (!scrollbar || state.ScrollbarWidth() <= 0.0f)
         return;
     const Box& bar_box = scrollbar->GetState().box;
     const Vector2f content_origin = bar_box.GetPosition(BoxArea::Content);
@@ -64,7 +64,7 @@ void PlaceSlider(Element& element)
     const float track_height = track.GetState().box.GetSize(BoxArea::Border).y;
 
     const float client_height = state.GetClientSize().y;
-    const float scroll_height = std::max(state.scroll_size.y, 1.0f);
+    const float scroll_height = std::max(state.ScrollSize().y, 1.0f);
     Element& slider = *GetPart(*scrollbar, kBar);
     const ComputedValues& values = slider.GetState().Computed();
     Box box;
@@ -72,8 +72,8 @@ void PlaceSlider(Element& element)
     const float length = ClampContentHeight(track_height * client_height / scroll_height - VerticalEdges(box), values,
                                             box, track_height) + VerticalEdges(box);
     const float slider_height = std::min(length, track_height);
-    const float range = state.scroll_size.y - client_height;
-    const float fraction = range > 0.0f ? state.scroll_offset.y / range : 0.0f;
+    const float range = state.ScrollSize().y - client_height;
+    const float fraction = range > 0.0f ? state.ScrollOffset().y / range : 0.0f;
     PlacePart(slider, {content_origin.x, track_top + (track_height - slider_height) * fraction}, width, slider_height);
 }
 
@@ -82,19 +82,19 @@ void PlaceSlider(Element& element)
 float PrepareVerticalScrollbar(Element& element)
 {
     ElementState& state = element.GetState();
-    if (!state.scrollbar) {
+    if (!state.Scrollbar()) {
         ElementPtr scrollbar = Factory::InstanceElement("scrollbarvertical");
         // The scrollbar is drawn over the content it scrolls, outside that content's clip.
         scrollbar->SetProperty("clip", "1");
         for (const char* tag : {"slidertrack", "sliderbar", "sliderarrowdec", "sliderarrowinc"})
             scrollbar->AppendChild(Factory::InstanceElement(tag));
         GetPart(*scrollbar, kBar)->SetProperty("drag", "drag");
-        state.scrollbar = element.AppendChild(std::move(scrollbar), false);
+        state.Extras().scrollbar = element.AppendChild(std::move(scrollbar), false);
         ElementDocument* document = element.GetOwnerDocument();
         if (document && document->GetDocumentContext())
             UpdateStyles(*document, *document->GetDocumentContext());
     }
-    const ComputedValues& values = state.scrollbar->GetState().Computed();
+    const ComputedValues& values = state.Scrollbar()->GetState().Computed();
     Box box;
     BuildEdges(box, values, 0.0f);
     const float width = ToContentSize(values.width.Resolve(0.0f, 0.0f), HorizontalEdges(box), values);
@@ -105,18 +105,19 @@ float PrepareVerticalScrollbar(Element& element)
 void LayoutVerticalScrollbar(Element& element)
 {
     ElementState& state = element.GetState();
-    SetScrollPosition(element, state.scroll_offset);
-    Element* scrollbar = state.scrollbar;
-    if (!scrollbar || state.scrollbar_width <= 0.0f)
+    SetScrollPosition(element, state.ScrollOffset());
+    Element* scrollbar = state.Scrollbar();
+    const float scrollbar_width = state.ScrollbarWidth();
+    if (!scrollbar || scrollbar_width <= 0.0f)
         return;
 
     const Vector2f padding_origin = state.box.GetPosition(BoxArea::Padding);
     const Vector2f padding_size = state.box.GetSize(BoxArea::Padding);
     Box edges;
-    BuildEdges(edges, scrollbar->GetState().Computed(), state.scrollbar_width);
+    BuildEdges(edges, scrollbar->GetState().Computed(), scrollbar_width);
     const float vertical_margins = edges.GetEdge(BoxArea::Margin, BoxEdge::Top) + edges.GetEdge(BoxArea::Margin, BoxEdge::Bottom);
-    PlacePart(*scrollbar, {padding_origin.x + padding_size.x - state.scrollbar_width, padding_origin.y},
-              state.scrollbar_width, padding_size.y - vertical_margins);
+    PlacePart(*scrollbar, {padding_origin.x + padding_size.x - scrollbar_width, padding_origin.y}, scrollbar_width,
+              padding_size.y - vertical_margins);
     const Box& bar_box = scrollbar->GetState().box;
     const Vector2f origin = bar_box.GetPosition(BoxArea::Content);
     const Vector2f size = bar_box.GetSize(BoxArea::Content);
@@ -133,11 +134,12 @@ void SetScrollPosition(Element& element, Vector2f position)
 {
     ElementState& state = element.GetState();
     const Vector2f client = state.GetClientSize();
-    position.x = std::clamp(position.x, 0.0f, std::max(0.0f, state.scroll_size.x - client.x));
-    position.y = std::clamp(position.y, 0.0f, std::max(0.0f, state.scroll_size.y - client.y));
-    if (position == state.scroll_offset)
+    const Vector2f scroll_size = state.ScrollSize();
+    position.x = std::clamp(position.x, 0.0f, std::max(0.0f, scroll_size.x - client.x));
+    position.y = std::clamp(position.y, 0.0f, std::max(0.0f, scroll_size.y - client.y));
+    if (position == state.ScrollOffset())
         return;
-    state.scroll_offset = position;
+    state.Extras().scroll_offset = position;
     // What was cut away for the unscrolled view may come into sight.
     if (state.content_cut)
         element.DirtyLayout();

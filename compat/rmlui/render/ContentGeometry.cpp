@@ -28,11 +28,12 @@ std::unordered_map<std::uint32_t, PageTexture>& PageTextures()
 void BuildTextGeometry(ElementText& element, std::vector<Geometry>& out, std::vector<std::uint32_t>& pages)
 {
     const ElementState& state = element.GetState();
-    if (!state.font_face)
+    const TextLines* lines = state.text.get();
+    if (!lines || !lines->font_face)
         return;
     std::vector<FontMesh> meshes;
-    for (const TextFragment& fragment : state.fragments)
-        GenerateString(state.font_face, fragment.text, fragment.position, state.Computed().color, meshes);
+    for (const TextFragment& fragment : lines->fragments)
+        GenerateString(lines->font_face, lines->TextOf(fragment, element.GetText()), fragment.position, state.Computed().color, meshes);
     AppendFontMeshes(meshes, out, pages);
 }
 

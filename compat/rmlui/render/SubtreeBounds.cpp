@@ -41,9 +41,10 @@ public:
 
     void Store(ElementState& state) const
     {
-        state.column = ordered_ ? ColumnIndex::Ordered : ColumnIndex::None;
-        state.column_reach_above = above_;
-        state.column_reach_below = below_;
+        ElementExtras& extras = state.Extras();
+        extras.column = ordered_ ? ColumnIndex::Ordered : ColumnIndex::None;
+        extras.column_reach_above = above_;
+        extras.column_reach_below = below_;
     }
 
 private:
@@ -57,7 +58,7 @@ private:
 // The DOM children that were not cut away.
 int KeptChildren(const Element& element)
 {
-    return element.GetNumChildren() - element.GetState().cut_children;
+    return element.GetNumChildren() - element.GetState().CutChildren();
 }
 
 } // namespace
@@ -70,11 +71,12 @@ Rect BorderRect(const ElementState& state, Vector2f origin)
 
 Rect DrawnRect(const ElementState& state, Vector2f origin)
 {
-    if (state.fragments.empty())
+    const std::vector<TextFragment>& fragments = state.Fragments();
+    if (fragments.empty())
         return BorderRect(state, origin);
     const float line_height = state.Computed().line_height;
     Rect rect{origin.x, origin.y, origin.x, origin.y};
-    for (const TextFragment& fragment : state.fragments) {
+    for (const TextFragment& fragment : fragments) {
         rect.left = std::min(rect.left, origin.x + fragment.position.x);
         rect.right = std::max(rect.right, origin.x + fragment.position.x + fragment.width);
         rect.top = std::min(rect.top, origin.y + fragment.position.y - line_height);
@@ -90,12 +92,12 @@ bool IsShown(const ElementState& state)
 
 int NumPaintedChildren(const Element& element)
 {
-    return element.GetState().scrollbar_width > 0.0f ? element.GetNumChildren(true) : element.GetNumChildren();
+    return element.GetState().ScrollbarWidth() > 0.0f ? element.GetNumChildren(true) : element.GetNumChildren();
 }
 
 Vector2f ChildParentOrigin(const Element& element, int index, Vector2f origin)
 {
-    return index < element.GetNumChildren() ? origin - element.GetState().scroll_offset : origin;
+    return index < element.GetNumChildren() ? origin - element.GetState().ScrollOffset() : origin;
 }
 
 Rect SubtreeBounds(Element& element)
@@ -104,7 +106,8 @@ Rect SubtreeBounds(Element& element)
     if (!state.bounds_dirty)
         return state.bounds;
     Rect bounds{0.0f, 0.0f, 0.0f, 0.0f};
-    state.column = ColumnIndex::None;
+    if (state.extras)
+        state.extras->column = ColumnIndex::None;
     if (IsShown(state)) {
         bounds = BorderRect(state, {}).Union(DrawnRect(state, {}));
         // Clipped children stay within the client area, inside the border box; a long column
@@ -146,16 +149,17 @@ ChildRange ChildrenReaching(Element& element, Vector2f origin, float top, float 
     const int count = KeptChildren(element);
     SubtreeBounds(element);
     const ElementState& state = element.GetState();
-    if (state.column != ColumnIndex::Ordered)
+    if (!state.extras || state.extras->column != ColumnIndex::Ordered)
         return {0, count};
-    const float base = origin.y - state.scroll_offset.y;
+    const ElementExtras& column = *state.extras;
+    const float base = origin.y - column.scroll_offset.y;
     const auto child_state = [&](int index) -> const ElementState& { return element.GetChild(index)->GetState(); };
     // The first child whose reach ends below `top`; bottoms never go back up.
     int first = 0;
     for (int step = count; step > 0;) {
         const int half = step / 2;
         const ElementState& child = child_state(first + half);
-        if (base + child.offset.y + BorderHeight(child) + state.column_reach_below <= top) {
+        if (base + child.offset.y + BorderHeight(child) + column.column_reach_below <= top) {
             first += half + 1;
             step -= half + 1;
         } else {
@@ -166,7 +170,7 @@ ChildRange ChildrenReaching(Element& element, Vector2f origin, float top, float 
     int last = first;
     for (int step = count - first; step > 0;) {
         const int half = step / 2;
-        if (base + child_state(last + half).offset.y - state.column_reach_above < bottom) {
+        if (base + child_state(last + half).offset.y - column.column_reach_above < bottom) {
             last += half + 1;
             step -= half + 1;
         } else {

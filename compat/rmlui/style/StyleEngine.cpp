@@ -44,8 +44,9 @@ void ComputeElement(Element& element, const ComputedValues* parent, StyleUpdate&
             for (const auto& [id, property] : *rule->properties)
                 winners[size_t(id)] = &property;
     }
-    for (const auto& [id, property] : state.inline_properties)
-        winners[size_t(id)] = &property;
+    if (state.inline_properties)
+        for (const auto& [id, property] : *state.inline_properties)
+            winners[size_t(id)] = &property;
 
     ComputedValues computed = ComputeValues(winners, parent, update.compute);
     if (state.style && computed == *state.style)

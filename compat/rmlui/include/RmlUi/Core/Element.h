@@ -2,7 +2,9 @@
 // A node of a document: tag, id, classes, attributes, pseudo-classes, inline style and
 // children. Elements are reference counted (ElementPtr): a parent holds its children, and a
 // host that keeps an ElementPtr keeps the element alive after it leaves its tree.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -29,8 +31,8 @@ public:
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 
-    const String& GetTagName() const { return tag_; }
-    const String& GetId() const { return id_; }
+    const String& GetTagName() const { return *tag_; }
+    const String& GetId() const { return *id_; }
     void SetId(const String& id);
 
     // "id", "class" and "style" are attributes too: setting them sets the id, the class list
@@ -39,19 +41,19 @@ public:
     String GetAttribute(const String& name, const String& default_value = String()) const;
     bool HasAttribute(const String& name) const;
     void RemoveAttribute(const String& name);
-    const ElementAttributes& GetAttributes() const { return attributes_; }
+    const ElementAttributes& GetAttributes() const;
 
     void SetClass(const String& class_name, bool activate);
     bool IsClassSet(const String& class_name) const;
     void SetClassNames(const String& class_names);
     // The class names separated by single spaces.
     String GetClassNames() const;
-    const std::vector<String>& GetClassList() const { return classes_; }
+    const std::vector<String>& GetClassList() const;
 
     // Any name may be set; selectors such as ":hover" or ":checked" match it.
     void SetPseudoClass(const String& pseudo_class, bool activate);
     bool IsPseudoClassSet(const String& pseudo_class) const;
-    const std::vector<String>& GetActivePseudoClasses() const { return pseudo_classes_; }
+    const std::vector<String>& GetActivePseudoClasses() const;
 
     // Sets an inline property or shorthand; a shorthand sets only the values it is given.
     // An unknown name or an invalid value logs a warning and changes nothing.
@@ -142,7 +144,10 @@ public:
     bool IsPointWithinElement(Vector2f point);
 
     // Library-internal: computed style, layout and drawing caches, and their dirty marks.
-    ElementState& GetState() const { return *state_; }
+    ElementState& GetState() const
+    {
+        return *std::launder(reinterpret_cast<ElementState*>(const_cast<unsigned char*>(state_)));
+    }
     // The element's style needs computing again (and so do its descendants').
     void DirtyStyle();
     // The element's layout and its ancestors' need redoing.
@@ -164,17 +169,24 @@ private:
     void UpdateAttribute(const String& name, const String& value);
     Element* FlushLayout();
 
-    String tag_;
-    String id_;
-    ElementAttributes attributes_;
-    std::vector<String> classes_;
-    std::vector<String> pseudo_classes_;
+    void SetAttributes(ElementAttributes&& attributes);
+
+    // Many elements hold equal names and lists (the copies of one template): each is stored once.
+    const String* tag_;
+    // The value of the "id" attribute, or an empty string.
+    const String* id_;
+    std::shared_ptr<const ElementAttributes> attributes_;
+    std::shared_ptr<const std::vector<String>> classes_;
+    std::shared_ptr<const std::vector<String>> pseudo_classes_;
     Element* parent_ = nullptr;
     ElementDocument* owner_document_ = nullptr;
     // DOM children first, then the generated ones.
     std::vector<ElementPtr> children_;
     int num_dom_children_ = 0;
-    std::unique_ptr<ElementState> state_;
+    // The library's state of the element, kept inside it rather than in an allocation of its
+    // own: a long list holds thousands of elements. Its size is checked where it is defined.
+    static constexpr size_t kStateSize = 168;
+    alignas(8) unsigned char state_[kStateSize];
 };
 
 } // namespace Rml
