@@ -137,7 +137,8 @@ Element::~Element()
         for (const ListenerRegistration& registration : std::exchange(GetState().extras->listeners, {}))
             registration.listener->OnDetach(this);
     // Children the host still holds outlive this element: they must not point back at it.
-    for (const ElementPtr& child : children_) {
+    for (int i = 0; i < GetNumChildren(true); ++i) {
+        Element* child = GetChild(i);
         child->parent_ = nullptr;
         child->SetOwnerDocumentRecursive(nullptr);
     }
@@ -330,22 +331,22 @@ Context* Element::GetContext() const
 
 int Element::GetNumChildren(bool include_non_dom_elements) const
 {
-    return include_non_dom_elements ? int(children_.size()) : num_dom_children_;
+    return include_non_dom_elements ? int(children_.size()) - first_child_ : num_dom_children_;
 }
 
 Element* Element::GetChild(int index) const
 {
-    return index >= 0 && index < int(children_.size()) ? children_[size_t(index)].get() : nullptr;
+    return index >= 0 && index < GetNumChildren(true) ? children_[size_t(first_child_ + index)].get() : nullptr;
 }
 
 Element* Element::GetFirstChild() const
 {
-    return num_dom_children_ ? children_.front().get() : nullptr;
+    return num_dom_children_ ? GetChild(0) : nullptr;
 }
 
 Element* Element::GetLastChild() const
 {
-    return num_dom_children_ ? children_[size_t(num_dom_children_ - 1)].get() : nullptr;
+    return num_dom_children_ ? GetChild(num_dom_children_ - 1) : nullptr;
 }
 
 Element* Element::AppendChild(ElementPtr element, bool dom_element)
@@ -367,14 +368,18 @@ Element* Element::InsertBefore(ElementPtr element, Element* adjacent_element)
         old_parent->RemoveChild(element.get());
 
     const bool dom_element = adjacent_element != this;
-    auto position = children_.begin() + num_dom_children_;
-    if (!dom_element)
-        position = children_.end();
-    else if (adjacent_element)
-        position = std::find_if(children_.begin(), children_.begin() + num_dom_children_,
-                                [&](const ElementPtr& child) { return child.get() == adjacent_element; });
+    int index = dom_element ? num_dom_children_ : GetNumChildren(true);
+    if (dom_element && adjacent_element)
+        for (int i = 0; i < num_dom_children_; ++i)
+            if (GetChild(i) == adjacent_element) {
+                index = i;
+                break;
+            }
     Element* added = element.get();
-    children_.insert(position, std::move(element));
+    if (index == 0 && first_child_ > 0)
+        children_[size_t(--first_child_)] = std::move(element);
+    else
+        children_.insert(children_.begin() + first_child_ + index, std::move(element));
     if (dom_element)
         ++num_dom_children_;
 
@@ -392,13 +397,22 @@ Element* Element::InsertBefore(ElementPtr element, Element* adjacent_element)
 
 ElementPtr Element::RemoveChild(Element* element)
 {
-    const auto found = std::find_if(children_.begin(), children_.end(), [&](const ElementPtr& child) { return child.get() == element; });
-    if (found == children_.end())
+    int index = 0;
+    while (index < GetNumChildren(true) && GetChild(index) != element)
+        ++index;
+    if (index == GetNumChildren(true))
         return nullptr;
-    if (found - children_.begin() < num_dom_children_)
+    if (index < num_dom_children_)
         --num_dom_children_;
-    ElementPtr removed = std::move(*found);
-    children_.erase(found);
+    const auto slot = children_.begin() + first_child_ + index;
+    ElementPtr removed = std::move(*slot);
+    if (index > 0) {
+        children_.erase(slot);
+    } else if (++first_child_ > int(children_.size()) / 2) {
+        // The free slots at the front never outnumber the children.
+        children_.erase(children_.begin(), children_.begin() + first_child_);
+        first_child_ = 0;
+    }
     if (GetState().Scrollbar() == element)
         GetState().extras->scrollbar = nullptr;
     removed->parent_ = nullptr;
@@ -416,8 +430,8 @@ void Element::SetParent(Element* parent)
 void Element::SetOwnerDocumentRecursive(ElementDocument* document)
 {
     owner_document_ = document;
-    for (const ElementPtr& child : children_)
-        child->SetOwnerDocumentRecursive(document);
+    for (int i = 0; i < GetNumChildren(true); ++i)
+        GetChild(i)->SetOwnerDocumentRecursive(document);
 }
 
 ElementPtr Element::Clone() const
@@ -436,7 +450,7 @@ ElementPtr Element::Clone() const
     copy->GetState().inline_properties = GetState().inline_properties;
     CopyContentInto(*copy);
     for (int i = 0; i < num_dom_children_; ++i)
-        copy->AppendChild(children_[size_t(i)]->Clone());
+        copy->AppendChild(GetChild(i)->Clone());
     return copy;
 }
 
@@ -456,7 +470,7 @@ Element* Element::GetElementById(const String& id)
         if (*element->id_ == id)
             return element;
         for (int i = 0; i < element->num_dom_children_; ++i)
-            queue.push_back(element->children_[size_t(i)].get());
+            queue.push_back(element->GetChild(i));
     }
     return nullptr;
 }
@@ -465,14 +479,14 @@ String Element::GetInnerRML() const
 {
     String rml;
     for (int i = 0; i < num_dom_children_; ++i)
-        WriteRml(*children_[size_t(i)], rml);
+        WriteRml(*GetChild(i), rml);
     return rml;
 }
 
 void Element::SetInnerRML(const String& rml)
 {
     while (num_dom_children_ > 0)
-        RemoveChild(children_.front().get());
+        RemoveChild(GetChild(0));
     AppendRmlFragment(*this, rml);
 }
 

@@ -1,4 +1,7 @@
 // Element handles, copies, look-ups and documents as the panel scripts use them.
+#include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -99,6 +102,46 @@ TEST_F(ElementTest, AppendChildRefusesWhatWouldMakeTheTreeACycle)
     EXPECT_EQ(entry->GetParentNode(), panel.List());
     EXPECT_EQ(panel.List()->GetParentNode(), panel.MainArea());
     EXPECT_EQ(panel.document->GetParentNode(), nullptr);
+}
+
+TEST(ElementChildren, KeepTheirOrderThroughInsertionsAndRemovalsAnywhere)
+{
+    Rml::Element parent("div");
+    // A generated child stays after the DOM children whatever happens to them.
+    Rml::Element* generated = parent.AppendChild(std::make_shared<Rml::Element>("generated"), false);
+    std::vector<Rml::Element*> expected;
+    const auto insert = [&](size_t position) {
+        Rml::Element* before = position < expected.size() ? expected[position] : nullptr;
+        Rml::Element* added = parent.InsertBefore(std::make_shared<Rml::Element>("div"), before);
+        expected.insert(expected.begin() + std::ptrdiff_t(position), added);
+    };
+    const auto remove = [&](size_t position) {
+        EXPECT_NE(parent.RemoveChild(expected[position]), nullptr);
+        expected.erase(expected.begin() + std::ptrdiff_t(position));
+    };
+    // Filled from the top, emptied from the top and the bottom, refilled at both ends and inside.
+    for (int i = 0; i < 40; ++i)
+        insert(0);
+    for (int i = 0; i < 25; ++i)
+        remove(0);
+    for (int i = 0; i < 5; ++i)
+        remove(expected.size() - 1);
+    for (size_t position : {0u, 3u, 0u, 11u, 0u, 7u})
+        insert(std::min(position, expected.size()));
+    for (int i = 0; i < 4; ++i) {
+        remove(0);
+        remove(expected.size() / 2);
+    }
+
+    ASSERT_EQ(parent.GetNumChildren(), int(expected.size()));
+    ASSERT_EQ(parent.GetNumChildren(true), int(expected.size()) + 1);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(parent.GetChild(int(i)), expected[i]) << i;
+    EXPECT_EQ(parent.GetChild(int(expected.size())), generated);
+    EXPECT_EQ(parent.GetFirstChild(), expected.front());
+    EXPECT_EQ(parent.GetLastChild(), expected.back());
+    for (Rml::Element* child : expected)
+        EXPECT_EQ(child->GetParentNode(), &parent);
 }
 
 TEST_F(ElementTest, DocumentStartsHiddenAndShowsInLoadOrder)

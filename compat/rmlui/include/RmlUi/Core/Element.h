@@ -180,8 +180,11 @@ private:
     std::shared_ptr<const std::vector<String>> pseudo_classes_;
     Element* parent_ = nullptr;
     ElementDocument* owner_document_ = nullptr;
-    // DOM children first, then the generated ones.
+    // DOM children first, then the generated ones, from children_[first_child_] on: taking the
+    // first child only moves the start, so a long list emptied from the top (or filled from the
+    // top) moves no other children.
     std::vector<ElementPtr> children_;
+    int first_child_ = 0;
     int num_dom_children_ = 0;
     // The library's state of the element, kept inside it rather than in an allocation of its
     // own: a long list holds thousands of elements. Its size is checked where it is defined.
