@@ -6,11 +6,11 @@ namespace Rml {
 
 ElementText::ElementText() : Element("#text") {}
 
-void ElementText::SetText(const String& text)
+void ElementText::SetText(String text)
 {
     if (text == text_)
         return;
-    text_ = text;
+    text_ = std::move(text);
     DirtyLayout();
 }
 

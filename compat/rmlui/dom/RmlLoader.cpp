@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include <pugixml.hpp>
 
 #include "RmlUi/Core/ElementDocument.h"
@@ -38,8 +42,64 @@ void AppendText(Element& parent, const String& decoded)
     String translated;
     ActiveSystemInterface().TranslateString(translated, decoded);
     auto text = std::make_shared<ElementText>();
-    text->SetText(translated);
+    text->SetText(std::move(translated));
     parent.AppendChild(std::move(text));
+}
+
+// Where "<br/>" (any case, white space before the slash) starting at `at` ends; 0 when the
+// markup there is anything else.
+size_t BreakTagEnd(const String& rml, size_t at)
+{
+    const auto lower = [&](size_t i) { return i < rml.size() ? char(std::tolower(static_cast<unsigned char>(rml[i]))) : '\0'; };
+    if (lower(at + 1) != 'b' || lower(at + 2) != 'r')
+        return 0;
+    size_t i = at + 3;
+    while (i < rml.size() && (rml[i] == ' ' || rml[i] == '\t' || rml[i] == '\r' || rml[i] == '\n'))
+        ++i;
+    return rml.compare(i, 2, "/>") == 0 ? i + 2 : 0;
+}
+
+// Line ends as the XML parser leaves them in text: "\r\n" and "\r" become "\n".
+String NormalizeLineEnds(std::string_view text)
+{
+    String normalized;
+    normalized.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            normalized += text[i];
+            continue;
+        }
+        normalized += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    return normalized;
+}
+
+// Text broken only by line breaks, as the panel makes of a clipboard text, is split at the
+// breaks instead of going through the XML parser, to the same elements. False (nothing added)
+// for any other markup.
+bool AppendTextWithBreaks(Element& parent, const String& rml)
+{
+    if (rml.find('\0') != String::npos)
+        return false;
+    std::vector<std::pair<size_t, size_t>> texts; // start, end
+    size_t start = 0;
+    for (size_t tag = rml.find('<'); tag != String::npos; tag = rml.find('<', start)) {
+        const size_t end = BreakTagEnd(rml, tag);
+        if (end == 0)
+            return false;
+        texts.emplace_back(start, tag);
+        start = end;
+    }
+    texts.emplace_back(start, rml.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            parent.AppendChild(Factory::InstanceElement("br"));
+        const std::string_view text = std::string_view(rml).substr(texts[i].first, texts[i].second - texts[i].first);
+        AppendText(parent, DecodeRml(NormalizeLineEnds(text)));
+    }
+    return true;
 }
 
 String JoinDocumentPath(const String& source_url, const String& path)
@@ -169,6 +229,8 @@ void AppendRmlFragment(Element& parent, const String& rml)
         AppendText(parent, DecodeRml(rml));
         return;
     }
+    if (AppendTextWithBreaks(parent, rml))
+        return;
     const String wrapped = "<body>" + rml + "</body>";
     pugi::xml_document xml;
     if (!xml.load_buffer(wrapped.data(), wrapped.size(), kParseOptions)) {

@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       InnerRmlCase{"&#x4E2D;&#25991;", "中文", "中文"},
                       InnerRmlCase{"&unknown; &#0; &#xZZ;", "&unknown; &#0; &#xZZ;", "&amp;unknown; &amp;#0; &amp;#xZZ;"},
                       InnerRmlCase{"\t ", "", ""},
+                      InnerRmlCase{"a\r\nb<br/>c\rd", "a\nb<br>c\nd", "a\nb<br />c\nd"},
+                      InnerRmlCase{"<BR />x<br\n/>", "<br>x<br>", "<br />x<br />"},
+                      InnerRmlCase{"  <br/> &amp; <br/><br/>  ", "<br> & <br><br>", "<br /> &amp; <br /><br />"},
+                      InnerRmlCase{"x<br/ >y", "x<br/ >y", "x&lt;br/ &gt;y"},
                       // Not well-formed: shown whole as text rather than lost.
                       InnerRmlCase{"a <b c &lt;", "a <b c <", "a &lt;b c &lt;"}));
 

@@ -9,7 +9,7 @@ public:
     ElementText();
 
     const String& GetText() const { return text_; }
-    void SetText(const String& text);
+    void SetText(String text);
 
 protected:
     void CopyContentInto(Element& copy) const override;
