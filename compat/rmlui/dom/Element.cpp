@@ -329,16 +329,6 @@ Context* Element::GetContext() const
     return owner_document_ ? owner_document_->GetDocumentContext() : nullptr;
 }
 
-int Element::GetNumChildren(bool include_non_dom_elements) const
-{
-    return include_non_dom_elements ? int(children_.size()) - first_child_ : num_dom_children_;
-}
-
-Element* Element::GetChild(int index) const
-{
-    return index >= 0 && index < GetNumChildren(true) ? children_[size_t(first_child_ + index)].get() : nullptr;
-}
-
 Element* Element::GetFirstChild() const
 {
     return num_dom_children_ ? GetChild(0) : nullptr;

@@ -194,6 +194,23 @@ float CrossPosition(const FlexLine& line, float cross_space)
     }
 }
 
+// A clean item laid out before on a line alike keeps its box without being visited: its style
+// did not change (it would be dirty), so neither would its input. Only stretched items are
+// known this cheaply; the input of the others needs their intrinsic width.
+bool KeepsItsLayout(const Element& child, const FlexLine& line)
+{
+    const ElementState& state = child.GetState();
+    if (state.layout_dirty || !state.has_layout)
+        return false;
+    const LayoutInput& last = state.last_input;
+    if (last.containing_width != line.content_width || last.containing_height != line.content_height)
+        return false;
+    if (line.container.align_items != AlignItems::Stretch || !state.Computed().width.IsAuto())
+        return false;
+    const float margins = state.box.GetEdge(BoxArea::Margin, BoxEdge::Left) + state.box.GetEdge(BoxArea::Margin, BoxEdge::Right);
+    return last.forced_width == std::max(0.0f, line.container_cross - margins);
+}
+
 // A column whose height follows its items, at a definite width: nothing grows or shrinks and
 // no item depends on another, so each is laid out and placed in one pass. A long list that gains
 // an item lays out only that item and moves the rest.
@@ -205,13 +222,15 @@ Vector2f LayoutIndependentColumn(Element& element, const FlexLine& line)
         Element& child = *element.GetChild(i);
         if (!IsFlexItem(child))
             continue;
-        FlexItem item = MakeItem(child, line);
-        if (item.base < 0.0f)
-            Measure(item, line);
-        item.main = Clamp(item, item.base);
-        LayOutAtMainSize(item, line);
-        if (LayoutStopped())
-            return {};
+        if (!KeepsItsLayout(child, line)) {
+            FlexItem item = MakeItem(child, line);
+            if (item.base < 0.0f)
+                Measure(item, line);
+            item.main = Clamp(item, item.base);
+            LayOutAtMainSize(item, line);
+            if (LayoutStopped())
+                return {};
+        }
         ElementState& state = child.GetState();
         const Box& box = state.box;
         const Vector2f margin_size = box.GetSize(BoxArea::Margin);

@@ -1,68 +1,144 @@
 #include "style/StyleEngine.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/ElementDocument.h"
 #include "dom/ElementState.h"
+#include "dom/SharedNames.h"
 #include "style/StyleSheet.h"
 
 namespace Rml {
 
 namespace {
 
+using RuleList = std::vector<const StyleRule*>;
+
+size_t HashCombine(size_t seed, const void* pointer)
+{
+    return seed ^ (std::hash<const void*>()(pointer) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+}
+
+// Elements alike in these (the copies of one template) match the same rules, unless a rule
+// looks at ancestors. Names and lists are shared between elements, so their addresses say
+// whether they are equal.
+struct MatchKey {
+    const String* tag;
+    const String* id;
+    const NameList* classes;
+    const NameList* pseudo_classes;
+    bool operator==(const MatchKey& other) const = default;
+};
+
+struct MatchKeyHash {
+    size_t operator()(const MatchKey& key) const
+    {
+        return HashCombine(HashCombine(HashCombine(HashCombine(0, key.tag), key.id), key.classes), key.pseudo_classes);
+    }
+};
+
+// What a computed style is made of: elements with equal inputs get the same computed values.
+struct StyleInputs {
+    const ComputedValues* parent;
+    const PropertyList* inline_properties;
+    RuleList rules;
+    bool operator==(const StyleInputs& other) const = default;
+};
+
+struct StyleInputsHash {
+    size_t operator()(const StyleInputs& inputs) const
+    {
+        size_t hash = HashCombine(HashCombine(0, inputs.parent), inputs.inline_properties);
+        for (const StyleRule* rule : inputs.rules)
+            hash = HashCombine(hash, rule);
+        return hash;
+    }
+};
+
+// One update of a document's styles. Within it, thousands of alike elements are matched and
+// computed once.
 struct StyleUpdate {
     const StyleSheet* sheet;
     ComputeContext compute;
-    std::vector<const StyleRule*> matches;
-    // The styles made last, to share with equal ones the reference does not offer: the copies
-    // of a template alternate between a few variants (a class here, a line break there).
+    RuleList matches;
+    std::unordered_map<MatchKey, RuleList, MatchKeyHash> matched;
+    std::unordered_map<StyleInputs, std::shared_ptr<const ComputedValues>, StyleInputsHash> computed;
+    // The styles made last, to share with equal ones made from other inputs.
     std::array<std::shared_ptr<const ComputedValues>, 8> recent;
     size_t next_recent = 0;
 
-    std::shared_ptr<const ComputedValues> Share(ComputedValues&& computed)
+    const RuleList& Match(const Element& element)
     {
+        if (!sheet) {
+            matches.clear();
+            return matches;
+        }
+        const MatchKey key{&element.GetTagName(), &element.GetId(), &element.GetClassList(), &element.GetActivePseudoClasses()};
+        const auto found = matched.find(key);
+        if (found != matched.end())
+            return found->second;
+        if (sheet->Match(element, matches))
+            return matches;
+        return matched.emplace(key, matches).first->second;
+    }
+
+    // reference: an element laid out like this one in a sibling subtree (the same child of the
+    // previous copy of a template), whose computed values are likely equal and can be shared.
+    std::shared_ptr<const ComputedValues> Compute(const Element& element, const ComputedValues* parent, const Element* reference)
+    {
+        const ElementState& state = element.GetState();
+        StyleInputs inputs{parent, state.inline_properties.get(), Match(element)};
+        const auto found = computed.find(inputs);
+        if (found != computed.end())
+            return found->second;
+
+        PropertyWinners winners{};
+        for (const StyleRule* rule : inputs.rules)
+            for (const auto& [id, property] : *rule->properties)
+                winners[size_t(id)] = &property;
+        if (state.inline_properties)
+            for (const auto& [id, property] : *state.inline_properties)
+                winners[size_t(id)] = &property;
+        std::shared_ptr<const ComputedValues> style = Share(ComputeValues(winners, parent, compute), reference);
+        computed.emplace(std::move(inputs), style);
+        return style;
+    }
+
+    std::shared_ptr<const ComputedValues> Share(ComputedValues&& values, const Element* reference)
+    {
+        const auto& candidate = reference ? reference->GetState().style : nullptr;
+        if (candidate && *candidate == values)
+            return candidate;
         for (const auto& style : recent)
-            if (style && *style == computed)
+            if (style && *style == values)
                 return style;
         auto& slot = recent[next_recent++ % recent.size()];
-        slot = std::make_shared<const ComputedValues>(std::move(computed));
+        slot = std::make_shared<const ComputedValues>(std::move(values));
         return slot;
     }
 };
 
-// reference: an element laid out like this one in a sibling subtree (the same child of the
-// previous copy of a template), whose computed values are likely equal and can be shared.
 void ComputeElement(Element& element, const ComputedValues* parent, StyleUpdate& update, const Element* reference)
 {
     ElementState& state = element.GetState();
-    PropertyWinners winners{};
-    if (update.sheet) {
-        update.sheet->Match(element, update.matches);
-        for (const StyleRule* rule : update.matches)
-            for (const auto& [id, property] : *rule->properties)
-                winners[size_t(id)] = &property;
-    }
-    if (state.inline_properties)
-        for (const auto& [id, property] : *state.inline_properties)
-            winners[size_t(id)] = &property;
-
-    ComputedValues computed = ComputeValues(winners, parent, update.compute);
-    if (state.style && computed == *state.style)
+    std::shared_ptr<const ComputedValues> computed = update.Compute(element, parent, reference);
+    if (state.style == computed)
         return;
-    if (!state.style || !SameLayout(computed, *state.style))
+    if (state.style && *computed == *state.style) {
+        state.style = std::move(computed);
+        return;
+    }
+    if (!state.style || !SameLayout(*computed, *state.style))
         element.DirtyLayout();
-    if (!state.style || computed.visibility != state.style->visibility || computed.cursor != state.style->cursor)
+    if (!state.style || computed->visibility != state.style->visibility || computed->cursor != state.style->cursor)
         NoteGeometryChange();
-    if (!state.style || !SameBounds(computed, *state.style))
+    if (!state.style || !SameBounds(*computed, *state.style))
         DirtyBounds(element);
     state.geometry_dirty = true;
-    const auto& candidate = reference ? reference->GetState().style : nullptr;
-    if (candidate && *candidate == computed)
-        state.style = candidate;
-    else
-        state.style = update.Share(std::move(computed));
+    state.style = std::move(computed);
 }
 
 bool EscapesClip(const ComputedValues& values)
@@ -119,7 +195,7 @@ bool UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& 
 
 void UpdateStyles(ElementDocument& document, const Context& context)
 {
-    StyleUpdate update{document.GetStyleSheet(), {}, {}, {}, 0};
+    StyleUpdate update{document.GetStyleSheet(), {}, {}, {}, {}, {}, 0};
     update.compute.dp_ratio = context.GetDensityIndependentPixelRatio();
     update.compute.viewport = {float(context.GetDimensions().x), float(context.GetDimensions().y)};
     update.compute.root_font_size = document.GetState().Computed().font_size;

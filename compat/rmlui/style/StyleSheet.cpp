@@ -38,13 +38,17 @@ void StyleSheet::Index(size_t rule_index)
         universal_.push_back(rule_index);
 }
 
-void StyleSheet::Match(const Element& element, std::vector<const StyleRule*>& out) const
+bool StyleSheet::Match(const Element& element, std::vector<const StyleRule*>& out) const
 {
     out.clear();
+    bool looks_at_ancestors = false;
     const auto consider = [&](const std::vector<size_t>& candidates) {
-        for (size_t index : candidates)
-            if (rules_[index].selector.Matches(element))
+        for (size_t index : candidates) {
+            const Selector& selector = rules_[index].selector;
+            looks_at_ancestors = looks_at_ancestors || selector.compounds.size() > 1;
+            if (selector.Matches(element))
                 out.push_back(&rules_[index]);
+        }
     };
     const auto consider_key = [&](const std::unordered_map<String, std::vector<size_t>>& map, const String& key) {
         const auto found = map.find(key);
@@ -63,6 +67,7 @@ void StyleSheet::Match(const Element& element, std::vector<const StyleRule*>& ou
             return a->selector.specificity < b->selector.specificity;
         return a->order < b->order;
     });
+    return looks_at_ancestors;
 }
 
 } // namespace Rml

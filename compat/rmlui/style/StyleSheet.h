@@ -22,8 +22,10 @@ class StyleSheet {
 public:
     void AddRule(Selector selector, std::shared_ptr<const PropertyList> properties);
 
-    // The matching rules, weakest first: by specificity, then by order.
-    void Match(const Element& element, std::vector<const StyleRule*>& out) const;
+    // The matching rules, weakest first: by specificity, then by order. Returns whether a rule
+    // that was tried looks at the element's ancestors; otherwise an element alike in tag, id,
+    // classes and pseudo-classes matches the same rules.
+    bool Match(const Element& element, std::vector<const StyleRule*>& out) const;
 
     // Whether some selector names this left of its last compound: only then can a change of it
     // on an element change what the element's descendants match.

@@ -12,15 +12,38 @@ public:
     Box() = default;
     explicit Box(Vector2f content_size) : content_(content_size) {}
 
-    Vector2f GetSize(BoxArea area = BoxArea::Content) const;
+    // Layout asks for sizes and positions of thousands of boxes: these stay inline.
+    Vector2f GetSize(BoxArea area = BoxArea::Content) const
+    {
+        if (area == BoxArea::Content)
+            return content_;
+        return {content_.x + GetCumulativeEdge(area, BoxEdge::Left) + GetCumulativeEdge(area, BoxEdge::Right),
+                content_.y + GetCumulativeEdge(area, BoxEdge::Top) + GetCumulativeEdge(area, BoxEdge::Bottom)};
+    }
     void SetContent(Vector2f content_size) { content_ = content_size; }
     // Top-left of an area relative to the top-left of the border area.
-    Vector2f GetPosition(BoxArea area = BoxArea::Content) const;
+    Vector2f GetPosition(BoxArea area = BoxArea::Content) const
+    {
+        if (area == BoxArea::Margin)
+            return {-edges_[int(BoxArea::Margin)][int(BoxEdge::Left)], -edges_[int(BoxArea::Margin)][int(BoxEdge::Top)]};
+        Vector2f position;
+        for (int current = int(BoxArea::Border); current < int(area); ++current) {
+            position.x += edges_[current][int(BoxEdge::Left)];
+            position.y += edges_[current][int(BoxEdge::Top)];
+        }
+        return position;
+    }
 
     float GetEdge(BoxArea area, BoxEdge edge) const { return edges_[int(area)][int(edge)]; }
     void SetEdge(BoxArea area, BoxEdge edge, float size) { edges_[int(area)][int(edge)] = size; }
     // Sum of the edges from the content outwards up to and including the given area.
-    float GetCumulativeEdge(BoxArea area, BoxEdge edge) const;
+    float GetCumulativeEdge(BoxArea area, BoxEdge edge) const
+    {
+        float size = 0.0f;
+        for (int current = int(BoxArea::Padding); current >= int(area); --current)
+            size += edges_[current][int(edge)];
+        return size;
+    }
 
     bool operator==(const Box& other) const = default;
 

@@ -68,8 +68,14 @@ public:
 
     // DOM children only, unless the generated (scrollbar) children are asked for too; those
     // come after the DOM children.
-    int GetNumChildren(bool include_non_dom_elements = false) const;
-    Element* GetChild(int index) const;
+    int GetNumChildren(bool include_non_dom_elements = false) const
+    {
+        return include_non_dom_elements ? int(children_.size()) - first_child_ : num_dom_children_;
+    }
+    Element* GetChild(int index) const
+    {
+        return index >= 0 && index < GetNumChildren(true) ? children_[size_t(first_child_ + index)].get() : nullptr;
+    }
     Element* GetFirstChild() const;
     Element* GetLastChild() const;
     bool HasChildNodes() const { return num_dom_children_ > 0; }
