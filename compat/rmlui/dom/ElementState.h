@@ -125,7 +125,9 @@ struct ElementState {
     // Some element of the subtree, this one included, is clipped by fewer ancestors than it
     // sits in (clip: none or a number): an ancestor's clip cannot rule the subtree out.
     bool clip_escapes : 1 = false;
-    // A child has a negative vertical margin: the content's extent can shrink as it is laid out.
+    // A negative vertical margin: of the element itself, or of a child (then the content's
+    // extent can shrink as it is laid out).
+    bool pulls_up : 1 = false;
     bool child_pulls_up : 1 = false;
     bool layout_dirty : 1 = true;
     bool has_layout : 1 = false;

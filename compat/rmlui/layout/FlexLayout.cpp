@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RmlUi/Core/Element.h"
+#include "dom/SharedNames.h"
 #include "layout/LayoutEngine.h"
 #include "layout/OverflowProbe.h"
 
@@ -123,7 +124,8 @@ struct FlexLine {
 // Displayed children take part; text directly inside a flex container is not laid out.
 bool IsFlexItem(const Element& element)
 {
-    return element.GetState().Computed().display != Display::None && element.GetTagName() != "#text";
+    static const String& text_tag = SharedTagName("#text");
+    return element.GetState().Computed().display != Display::None && &element.GetTagName() != &text_tag;
 }
 
 // The item's margins, limits and forced cross size, and its base size when its style gives one

@@ -138,6 +138,7 @@ void ComputeElement(Element& element, const ComputedValues* parent, StyleUpdate&
     if (!state.style || !SameBounds(*computed, *state.style))
         DirtyBounds(element);
     state.geometry_dirty = true;
+    state.pulls_up = computed->margin[0].value < 0.0f || computed->margin[2].value < 0.0f;
     state.style = std::move(computed);
 }
 
@@ -146,15 +147,18 @@ bool EscapesClip(const ComputedValues& values)
     return values.clip_type == ComputedValues::ClipType::None || values.clip_type == ComputedValues::ClipType::Number;
 }
 
+bool OutOfDate(const ElementState& state)
+{
+    return state.style_dirty || state.child_style_dirty;
+}
+
 // Computes the element again when it is out of date, when force_subtree says its whole subtree
-// is (descendant selectors may match differently), or when what it inherits changed. Returns the
-// element's clip_escapes.
-bool UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& update, bool force_subtree,
+// is (descendant selectors may match differently), or when what it inherits changed; then its
+// children that need it. A long list with one new entry visits the others only to read two bits.
+void UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& update, bool force_subtree,
                    bool inherited_changed, const Element* reference)
 {
     ElementState& state = element.GetState();
-    if (!force_subtree && !inherited_changed && !state.style_dirty && !state.child_style_dirty)
-        return state.clip_escapes;
     force_subtree = force_subtree || state.subtree_style_dirty;
     bool children_inherit_changed = false;
     if (force_subtree || inherited_changed || state.style_dirty) {
@@ -170,25 +174,28 @@ bool UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& 
     state.style_dirty = false;
     state.child_style_dirty = false;
     state.subtree_style_dirty = false;
-    bool clip_escapes = EscapesClip(state.Computed());
+    const ComputedValues* values = &state.Computed();
+    const bool visit_all = force_subtree || children_inherit_changed;
+    bool clip_escapes = EscapesClip(*values);
     bool child_pulls_up = false;
     const int num_children = element.GetNumChildren(true);
     for (int i = 0; i < num_children; ++i) {
-        // The same child of the reference, else the previous sibling.
-        const Element* child_reference = reference ? reference->GetChild(i) : nullptr;
-        if (!child_reference && i > 0)
-            child_reference = element.GetChild(i - 1);
         Element& child = *element.GetChild(i);
-        clip_escapes = UpdateElement(child, &state.Computed(), update, force_subtree, children_inherit_changed, child_reference) ||
-                       clip_escapes;
-        const auto& margin = child.GetState().Computed().margin;
-        child_pulls_up = child_pulls_up || margin[0].value < 0.0f || margin[2].value < 0.0f;
+        const ElementState& child_state = child.GetState();
+        if (visit_all || OutOfDate(child_state)) {
+            // The same child of the reference, else the previous sibling.
+            const Element* child_reference = reference ? reference->GetChild(i) : nullptr;
+            if (!child_reference && i > 0)
+                child_reference = element.GetChild(i - 1);
+            UpdateElement(child, values, update, force_subtree, children_inherit_changed, child_reference);
+        }
+        clip_escapes = clip_escapes || child_state.clip_escapes;
+        child_pulls_up = child_pulls_up || child_state.pulls_up;
     }
     if (clip_escapes != state.clip_escapes)
         DirtyBounds(element);
     state.clip_escapes = clip_escapes;
     state.child_pulls_up = child_pulls_up;
-    return clip_escapes;
 }
 
 } // namespace
@@ -199,7 +206,8 @@ void UpdateStyles(ElementDocument& document, const Context& context)
     update.compute.dp_ratio = context.GetDensityIndependentPixelRatio();
     update.compute.viewport = {float(context.GetDimensions().x), float(context.GetDimensions().y)};
     update.compute.root_font_size = document.GetState().Computed().font_size;
-    UpdateElement(document, nullptr, update, false, false, nullptr);
+    if (OutOfDate(document.GetState()))
+        UpdateElement(document, nullptr, update, false, false, nullptr);
 }
 
 } // namespace Rml
