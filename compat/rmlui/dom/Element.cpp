@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -171,7 +172,12 @@ void Element::UpdateAttribute(const String& name, const String& value)
 
 void Element::SetAttributes(ElementAttributes&& attributes)
 {
-    attributes_ = ShareAttributeList(std::move(attributes));
+    SetAttributes(ShareAttributeList(std::move(attributes)));
+}
+
+void Element::SetAttributes(std::shared_ptr<const ElementAttributes> attributes)
+{
+    attributes_ = std::move(attributes);
     id_ = &EmptyString();
     for (const auto& [name, value] : GetAttributes())
         if (name == "id")
@@ -424,14 +430,28 @@ void Element::SetOwnerDocumentRecursive(ElementDocument* document)
         GetChild(i)->SetOwnerDocumentRecursive(document);
 }
 
+// The attributes a copy gets: all but "class" and "style", whose values it takes as they are
+// now. Kept with the element, since a template is copied thousands of times.
+std::shared_ptr<const ElementAttributes> Element::CopiedAttributes() const
+{
+    const auto copied = [](const auto& attribute) { return attribute.first != "style" && attribute.first != "class"; };
+    const ElementAttributes& attributes = GetAttributes();
+    if (std::all_of(attributes.begin(), attributes.end(), copied))
+        return attributes_;
+    ElementExtras& extras = GetState().Extras();
+    if (extras.copied_from != attributes_) {
+        ElementAttributes kept;
+        std::copy_if(attributes.begin(), attributes.end(), std::back_inserter(kept), copied);
+        extras.copied_attributes = ShareAttributeList(std::move(kept));
+        extras.copied_from = attributes_;
+    }
+    return extras.copied_attributes;
+}
+
 ElementPtr Element::Clone() const
 {
     ElementPtr copy = Factory::InstanceElement(*tag_);
-    ElementAttributes attributes;
-    for (const auto& attribute : GetAttributes())
-        if (attribute.first != "style" && attribute.first != "class")
-            attributes.push_back(attribute);
-    copy->SetAttributes(std::move(attributes));
+    copy->SetAttributes(CopiedAttributes());
     // Attributes with effects (listeners, a subclass's own) take them in the copy too.
     for (const auto& [name, value] : copy->GetAttributes())
         if (name != "id")
@@ -439,8 +459,15 @@ ElementPtr Element::Clone() const
     copy->classes_ = classes_;
     copy->GetState().inline_properties = GetState().inline_properties;
     CopyContentInto(*copy);
-    for (int i = 0; i < num_dom_children_; ++i)
-        copy->AppendChild(GetChild(i)->Clone());
+    // Nothing of the copy is styled or laid out yet, and it is in no document: its children go
+    // straight in.
+    copy->children_.reserve(size_t(num_dom_children_));
+    for (int i = 0; i < num_dom_children_; ++i) {
+        ElementPtr child = GetChild(i)->Clone();
+        child->parent_ = copy.get();
+        copy->children_.push_back(std::move(child));
+    }
+    copy->num_dom_children_ = num_dom_children_;
     return copy;
 }
 

@@ -9,6 +9,7 @@
 #include "RmlUi/Core/Box.h"
 #include "RmlUi/Core/Event.h"
 #include "render/Geometry.h"
+#include "dom/SharedNames.h"
 #include "render/SubtreeBounds.h"
 #include "style/ComputedValues.h"
 #include "style/PropertyParser.h"
@@ -84,6 +85,9 @@ struct ElementExtras {
     float column_reach_below = 0.0f;
     // How many DOM children at the end were cut away whole (see content_cut).
     int cut_children = 0;
+    // A template's attributes as its copies get them, and what they were made from.
+    std::shared_ptr<const AttributeList> copied_attributes;
+    std::shared_ptr<const AttributeList> copied_from;
 };
 
 // Counts the changes that can move what lies under a point: layout, scrolling, visibility and

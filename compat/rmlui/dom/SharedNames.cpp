@@ -75,7 +75,9 @@ const String& SharedTagName(std::string_view tag)
 {
     // Nodes of an unordered_set do not move, so the strings stay where they are.
     static auto* tags = new std::unordered_set<String>;
-    return *tags->emplace(tag).first;
+    const String key(tag);
+    const auto found = tags->find(key);
+    return found != tags->end() ? *found : *tags->insert(key).first;
 }
 
 SharedNameList ShareNameList(NameList&& names)

@@ -41,20 +41,18 @@ struct MatchKeyHash {
 };
 
 // What a computed style is made of: elements with equal inputs get the same computed values.
+// The rules are a list kept by the update for elements alike.
 struct StyleInputs {
     const ComputedValues* parent;
     const PropertyList* inline_properties;
-    RuleList rules;
+    const RuleList* rules;
     bool operator==(const StyleInputs& other) const = default;
 };
 
 struct StyleInputsHash {
     size_t operator()(const StyleInputs& inputs) const
     {
-        size_t hash = HashCombine(HashCombine(0, inputs.parent), inputs.inline_properties);
-        for (const StyleRule* rule : inputs.rules)
-            hash = HashCombine(hash, rule);
-        return hash;
+        return HashCombine(HashCombine(HashCombine(0, inputs.parent), inputs.inline_properties), inputs.rules);
     }
 };
 
@@ -70,19 +68,20 @@ struct StyleUpdate {
     std::array<std::shared_ptr<const ComputedValues>, 8> recent;
     size_t next_recent = 0;
 
-    const RuleList& Match(const Element& element)
+    // The rules the element matches; null when they hold for this element alone (a rule looks
+    // at its ancestors): they are in `matches` then.
+    const RuleList* Match(const Element& element)
     {
-        if (!sheet) {
-            matches.clear();
-            return matches;
-        }
+        matches.clear();
+        if (!sheet)
+            return nullptr;
         const MatchKey key{&element.GetTagName(), &element.GetId(), &element.GetClassList(), &element.GetActivePseudoClasses()};
         const auto found = matched.find(key);
         if (found != matched.end())
-            return found->second;
+            return &found->second;
         if (sheet->Match(element, matches))
-            return matches;
-        return matched.emplace(key, matches).first->second;
+            return nullptr;
+        return &matched.emplace(key, matches).first->second;
     }
 
     // reference: an element laid out like this one in a sibling subtree (the same child of the
@@ -90,20 +89,24 @@ struct StyleUpdate {
     std::shared_ptr<const ComputedValues> Compute(const Element& element, const ComputedValues* parent, const Element* reference)
     {
         const ElementState& state = element.GetState();
-        StyleInputs inputs{parent, state.inline_properties.get(), Match(element)};
-        const auto found = computed.find(inputs);
-        if (found != computed.end())
-            return found->second;
+        const RuleList* shared_rules = Match(element);
+        const StyleInputs inputs{parent, state.inline_properties.get(), shared_rules};
+        if (shared_rules) {
+            const auto found = computed.find(inputs);
+            if (found != computed.end())
+                return found->second;
+        }
 
         PropertyWinners winners{};
-        for (const StyleRule* rule : inputs.rules)
+        for (const StyleRule* rule : shared_rules ? *shared_rules : matches)
             for (const auto& [id, property] : *rule->properties)
                 winners[size_t(id)] = &property;
         if (state.inline_properties)
             for (const auto& [id, property] : *state.inline_properties)
                 winners[size_t(id)] = &property;
         std::shared_ptr<const ComputedValues> style = Share(ComputeValues(winners, parent, compute), reference);
-        computed.emplace(std::move(inputs), style);
+        if (shared_rules)
+            computed.emplace(inputs, style);
         return style;
     }
 

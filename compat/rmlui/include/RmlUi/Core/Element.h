@@ -176,6 +176,8 @@ private:
     Element* FlushLayout();
 
     void SetAttributes(ElementAttributes&& attributes);
+    void SetAttributes(std::shared_ptr<const ElementAttributes> attributes);
+    std::shared_ptr<const ElementAttributes> CopiedAttributes() const;
 
     // Many elements hold equal names and lists (the copies of one template): each is stored once.
     const String* tag_;
