@@ -56,13 +56,21 @@ struct TextFragment {
 // A text element's laid-out lines and the font face they were measured with.
 struct TextLines {
     std::vector<TextFragment> fragments;
-    String collapsed;
+    // The text of the fragments whose spaces were collapsed (rare).
+    std::unique_ptr<String> collapsed;
     std::uintptr_t font_face = 0;
+    // The last word measured, by its place in the element's text, with that face: the pass that
+    // finds intrinsic widths and the layout after it measure the same words.
+    std::uint32_t measured_start = 0;
+    std::uint32_t measured_length = 0;
+    float measured_width = -1.0f;
 
     std::string_view TextOf(const TextFragment& fragment, const String& element_text) const
     {
-        return std::string_view(fragment.collapsed ? collapsed : element_text).substr(fragment.start, fragment.length);
+        return std::string_view(fragment.collapsed ? *collapsed : element_text).substr(fragment.start, fragment.length);
     }
+    // The text changed: nothing measured holds.
+    void Forget() { measured_width = -1.0f; }
 };
 
 // Whether painting and hit testing may search the DOM children by their offsets.

@@ -11,6 +11,8 @@ void ElementText::SetText(String text)
     if (text == text_)
         return;
     text_ = std::move(text);
+    if (TextLines* lines = GetState().text.get())
+        lines->Forget();
     DirtyLayout();
 }
 

@@ -131,11 +131,14 @@ private:
     {
         ElementState& state = element.GetState();
         const FontFaceHandle face = FindFontFace(state.Computed());
-        if (!measure_only_) {
-            TextLines& lines = state.Text();
-            lines.fragments.clear();
-            lines.collapsed.clear();
+        TextLines& lines = state.Text();
+        if (lines.font_face != face) {
             lines.font_face = face;
+            lines.Forget();
+        }
+        if (!measure_only_) {
+            lines.fragments.clear();
+            lines.collapsed.reset();
         }
         const bool break_word = state.Computed().word_break != WordBreak::Normal;
         const String& text = element.GetText();
@@ -157,7 +160,7 @@ private:
     {
         float space = pending_space_ && line_has_content_ ? float(GetStringWidth(face, " ")) : 0.0f;
         pending_space_ = false;
-        const float width = float(GetStringWidth(face, word));
+        const float width = WordWidth(element, face, word);
         if (line_has_content_ && x_ + space + width > available_) {
             EndLine(false);
             space = 0.0f;
@@ -178,6 +181,18 @@ private:
             if (!word.empty())
                 EndLine(false);
         }
+    }
+
+    static float WordWidth(ElementText& element, FontFaceHandle face, std::string_view word)
+    {
+        TextLines& lines = element.GetState().Text();
+        const auto start = std::uint32_t(word.data() - element.GetText().data());
+        if (lines.measured_width < 0.0f || lines.measured_start != start || lines.measured_length != word.size()) {
+            lines.measured_start = start;
+            lines.measured_length = std::uint32_t(word.size());
+            lines.measured_width = float(GetStringWidth(face, word));
+        }
+        return lines.measured_width;
     }
 
     void AppendText(ElementText& element, FontFaceHandle face, std::string_view text, float space, float width)
@@ -259,9 +274,11 @@ private:
         TextLines& lines = text.element->GetState().Text();
         TextFragment fragment{std::uint32_t(text.start), std::uint32_t(text.length), text.collapsed, {text.x, baseline}, text.width};
         if (text.collapsed) {
-            fragment.start = std::uint32_t(lines.collapsed.size());
+            if (!lines.collapsed)
+                lines.collapsed = std::make_unique<String>();
+            fragment.start = std::uint32_t(lines.collapsed->size());
             fragment.length = std::uint32_t(text.own.size());
-            lines.collapsed += text.own;
+            *lines.collapsed += text.own;
         }
         lines.fragments.push_back(fragment);
     }
