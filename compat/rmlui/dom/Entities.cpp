@@ -44,21 +44,22 @@ String DecodeRml(const String& text)
     String result;
     result.reserve(text.size());
     size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '&') {
-            const size_t semicolon = text.find(';', i + 1);
-            // References are short; a far semicolon belongs to something else.
-            if (semicolon != String::npos && semicolon - i <= 10) {
-                const Character code_point = ParseReference(std::string_view(text).substr(i + 1, semicolon - i - 1));
-                if (code_point) {
-                    AppendUtf8(result, code_point);
-                    i = semicolon + 1;
-                    continue;
-                }
+    for (size_t ampersand = text.find('&'); ampersand != String::npos; ampersand = text.find('&', i)) {
+        result.append(text, i, ampersand - i);
+        i = ampersand;
+        const size_t semicolon = text.find(';', i + 1);
+        // References are short; a far semicolon belongs to something else.
+        if (semicolon != String::npos && semicolon - i <= 10) {
+            const Character code_point = ParseReference(std::string_view(text).substr(i + 1, semicolon - i - 1));
+            if (code_point) {
+                AppendUtf8(result, code_point);
+                i = semicolon + 1;
+                continue;
             }
         }
         result += text[i++];
     }
+    result.append(text, i);
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/ElementDocument.h"
+#include "layout/FontAccess.h"
 #include "layout/InlineLayout.h"
 #include "layout/OverflowProbe.h"
 #include "layout/Scrollbar.h"
@@ -51,6 +52,7 @@ void UpdateLayout(ElementDocument& document, const Context& context)
     if (!state.layout_dirty && state.has_layout)
         return;
     const Vector2f size{float(context.GetDimensions().x), float(context.GetDimensions().y)};
+    const FontFaceScope faces;
     // The document is positioned absolutely against the context.
     LayoutElement(document, {size.x, size.y, -1.0f, -1.0f});
     state.offset = {state.box.GetEdge(BoxArea::Margin, BoxEdge::Left), state.box.GetEdge(BoxArea::Margin, BoxEdge::Top)};
