@@ -37,7 +37,7 @@ bool Contains(const NameList& list, const String& value)
 // Sets or clears a name in a shared list; false when the list already was that way.
 bool SetName(SharedNameList& list, const String& name, bool present)
 {
-    const NameList& names = NamesOf(list);
+    const NameList& names = list.Items();
     if (Contains(names, name) == present)
         return false;
     NameList changed;
@@ -99,14 +99,14 @@ void DirtyStyleForName(Element& element, SelectorName kind, const String& name)
 // list is shared with copies of the element, so a change makes a list of its own.
 void SetInlineProperties(Element& element, const PropertyList& properties)
 {
-    std::shared_ptr<const PropertyList>& inline_properties = element.GetState().inline_properties;
-    PropertyList changed = inline_properties ? *inline_properties : PropertyList();
+    auto& inline_properties = element.GetState().inline_properties;
+    PropertyList changed = inline_properties.Items();
     bool any = false;
     for (const auto& [id, property] : properties)
         any = Rml::SetProperty(changed, id, property) || any;
     if (!any)
         return;
-    inline_properties = std::make_shared<const PropertyList>(std::move(changed));
+    inline_properties = SharedPropertyList::Make(std::move(changed));
     element.DirtyStyle();
 }
 
@@ -175,7 +175,7 @@ void Element::SetAttributes(ElementAttributes&& attributes)
     SetAttributes(ShareAttributeList(std::move(attributes)));
 }
 
-void Element::SetAttributes(std::shared_ptr<const ElementAttributes> attributes)
+void Element::SetAttributes(SharedList<std::pair<String, String>> attributes)
 {
     attributes_ = std::move(attributes);
     id_ = &EmptyString();
@@ -186,17 +186,17 @@ void Element::SetAttributes(std::shared_ptr<const ElementAttributes> attributes)
 
 const ElementAttributes& Element::GetAttributes() const
 {
-    return AttributesOf(attributes_);
+    return attributes_.Items();
 }
 
 const std::vector<String>& Element::GetClassList() const
 {
-    return NamesOf(classes_);
+    return classes_.Items();
 }
 
 const std::vector<String>& Element::GetActivePseudoClasses() const
 {
-    return NamesOf(pseudo_classes_);
+    return pseudo_classes_.Items();
 }
 
 void Element::ApplyAttribute(const String& name, const String& value)
@@ -312,22 +312,22 @@ void Element::RemoveProperty(const String& name)
 {
     std::vector<PropertyId> ids;
     CollectLonghands(name, ids);
-    if (!GetState().inline_properties)
+    if (GetState().inline_properties.Empty())
         return;
-    PropertyList properties = *GetState().inline_properties;
+    PropertyList properties = GetState().inline_properties.Items();
     const auto removed = std::erase_if(properties, [&](const auto& entry) {
         return std::find(ids.begin(), ids.end(), entry.first) != ids.end();
     });
     if (removed == 0)
         return;
-    GetState().inline_properties = properties.empty() ? nullptr : std::make_shared<const PropertyList>(std::move(properties));
+    GetState().inline_properties = SharedPropertyList::Make(std::move(properties));
     DirtyStyle();
 }
 
 const Property* Element::GetLocalProperty(const String& name) const
 {
     const PropertyDefinition* definition = FindProperty(name);
-    return definition && GetState().inline_properties ? FindInList(*GetState().inline_properties, definition->id) : nullptr;
+    return definition ? FindInList(GetState().inline_properties.Items(), definition->id) : nullptr;
 }
 
 Context* Element::GetContext() const
@@ -432,7 +432,7 @@ void Element::SetOwnerDocumentRecursive(ElementDocument* document)
 
 // The attributes a copy gets: all but "class" and "style", whose values it takes as they are
 // now. Kept with the element, since a template is copied thousands of times.
-std::shared_ptr<const ElementAttributes> Element::CopiedAttributes() const
+SharedList<std::pair<String, String>> Element::CopiedAttributes() const
 {
     const auto copied = [](const auto& attribute) { return attribute.first != "style" && attribute.first != "class"; };
     const ElementAttributes& attributes = GetAttributes();

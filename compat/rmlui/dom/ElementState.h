@@ -94,8 +94,8 @@ struct ElementExtras {
     // How many DOM children at the end were cut away whole (see content_cut).
     int cut_children = 0;
     // A template's attributes as its copies get them, and what they were made from.
-    std::shared_ptr<const AttributeList> copied_attributes;
-    std::shared_ptr<const AttributeList> copied_from;
+    SharedAttributeList copied_attributes;
+    SharedAttributeList copied_from;
 };
 
 // Counts the changes that can move what lies under a point: layout, scrolling, visibility and
@@ -109,8 +109,8 @@ void DirtyBounds(Element& element);
 // A long list holds thousands of these: what most elements never use lives in `extras` and
 // `text`, made on first use.
 struct ElementState {
-    // Shared with copies of the element until one of them changes; null when empty.
-    std::shared_ptr<const PropertyList> inline_properties;
+    // Shared with copies of the element until one of them changes.
+    SharedPropertyList inline_properties;
     // Shared between elements whose computed values are equal (copies of one template).
     std::shared_ptr<const ComputedValues> style;
 
@@ -118,7 +118,6 @@ struct ElementState {
     // Border-box origin relative to the parent's border-box origin, before the parent scrolls.
     Vector2f offset;
     LayoutInput last_input;
-    float max_content_width = -1.0f; // border box; negative: not known
 
     // What the element and its descendants may draw on or be hit in, from its border-box
     // origin (see render/SubtreeBounds.h).
@@ -128,6 +127,7 @@ struct ElementState {
     std::unique_ptr<RenderCache> render;
     std::unique_ptr<TextLines> text;
     std::unique_ptr<ElementExtras> extras;
+    float max_content_width = -1.0f; // border box; negative: not known
 
     bool style_dirty : 1 = true;
     bool child_style_dirty : 1 = true;

@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "style/PropertyParser.h"
+
 namespace Rml {
 
 namespace {
@@ -32,44 +34,56 @@ String KeyOf(const AttributeList& attributes)
     return key;
 }
 
-// Lists no element holds any more are dropped once the table has doubled since the last sweep.
-template <typename List>
-class ListTable {
-public:
-    std::shared_ptr<const List> Share(List&& list)
-    {
-        std::weak_ptr<const List>& slot = lists_[KeyOf(list)];
-        if (std::shared_ptr<const List> held = slot.lock())
-            return held;
-        auto shared = std::make_shared<const List>(std::move(list));
-        slot = shared;
-        if (lists_.size() > 2 * kept_after_sweep_ + 64)
-            Sweep();
-        return shared;
-    }
-
-private:
-    void Sweep()
-    {
-        std::erase_if(lists_, [](const auto& entry) { return entry.second.expired(); });
-        kept_after_sweep_ = lists_.size();
-    }
-
-    std::unordered_map<String, std::weak_ptr<const List>> lists_;
-    size_t kept_after_sweep_ = 0;
-};
-
-// Never destroyed: elements a host still holds at exit keep using them.
-template <typename List>
-std::shared_ptr<const List> Share(List&& list)
+// The lists someone holds, by their items. Never destroyed: elements a host still holds at exit
+// keep using them.
+template <typename Item>
+std::unordered_map<String, SharedListData<Item>*>& Table()
 {
-    if (list.empty())
-        return nullptr;
-    static auto* table = new ListTable<List>;
-    return table->Share(std::move(list));
+    static auto* table = new std::unordered_map<String, SharedListData<Item>*>;
+    return *table;
+}
+
+template <typename Item>
+SharedList<Item> Share(std::vector<Item>&& items)
+{
+    if (items.empty())
+        return SharedList<Item>();
+    SharedListData<Item>*& slot = Table<Item>()[KeyOf(items)];
+    if (!slot) {
+        slot = new SharedListData<Item>;
+        slot->items = std::move(items);
+        slot->interned = true;
+    }
+    return SharedList<Item>(slot);
+}
+
+template <typename Item>
+void Drop(SharedListData<Item>* data)
+{
+    if (data->interned)
+        Table<Item>().erase(KeyOf(data->items));
+    delete data;
 }
 
 } // namespace
+
+template <>
+void DropSharedList(SharedListData<String>* data)
+{
+    Drop(data);
+}
+
+template <>
+void DropSharedList(SharedListData<std::pair<String, String>>* data)
+{
+    Drop(data);
+}
+
+template <>
+void DropSharedList(SharedListData<std::pair<PropertyId, Property>>* data)
+{
+    delete data;
+}
 
 const String& SharedTagName(std::string_view tag)
 {
@@ -88,18 +102,6 @@ SharedNameList ShareNameList(NameList&& names)
 SharedAttributeList ShareAttributeList(AttributeList&& attributes)
 {
     return Share(std::move(attributes));
-}
-
-const NameList& NamesOf(const SharedNameList& list)
-{
-    static const NameList empty;
-    return list ? *list : empty;
-}
-
-const AttributeList& AttributesOf(const SharedAttributeList& list)
-{
-    static const AttributeList empty;
-    return list ? *list : empty;
 }
 
 } // namespace Rml

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RmlUi/Core/Property.h"
+#include "RmlUi/Core/SharedList.h"
 #include "style/PropertyId.h"
 
 namespace Rml {
@@ -12,6 +13,7 @@ namespace Rml {
 struct PropertyDefinition;
 
 using PropertyList = std::vector<std::pair<PropertyId, Property>>;
+using SharedPropertyList = SharedList<std::pair<PropertyId, Property>>;
 
 // Sets a property in the list, replacing an earlier value of the same id; false when the list
 // already held that value.

@@ -44,7 +44,7 @@ struct MatchKeyHash {
 // The rules are a list kept by the update for elements alike.
 struct StyleInputs {
     const ComputedValues* parent;
-    const PropertyList* inline_properties;
+    const void* inline_properties;
     const RuleList* rules;
     bool operator==(const StyleInputs& other) const = default;
 };
@@ -90,7 +90,7 @@ struct StyleUpdate {
     {
         const ElementState& state = element.GetState();
         const RuleList* shared_rules = Match(element);
-        const StyleInputs inputs{parent, state.inline_properties.get(), shared_rules};
+        const StyleInputs inputs{parent, state.inline_properties.Identity(), shared_rules};
         if (shared_rules) {
             const auto found = computed.find(inputs);
             if (found != computed.end())
@@ -101,9 +101,8 @@ struct StyleUpdate {
         for (const StyleRule* rule : shared_rules ? *shared_rules : matches)
             for (const auto& [id, property] : *rule->properties)
                 winners[size_t(id)] = &property;
-        if (state.inline_properties)
-            for (const auto& [id, property] : *state.inline_properties)
-                winners[size_t(id)] = &property;
+        for (const auto& [id, property] : state.inline_properties.Items())
+            winners[size_t(id)] = &property;
         std::shared_ptr<const ComputedValues> style = Share(ComputeValues(winners, parent, compute), reference);
         if (shared_rules)
             computed.emplace(inputs, style);

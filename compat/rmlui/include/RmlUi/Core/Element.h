@@ -11,6 +11,7 @@
 #include "Box.h"
 #include "Event.h"
 #include "Property.h"
+#include "SharedList.h"
 #include "Types.h"
 
 namespace Rml {
@@ -176,16 +177,16 @@ private:
     Element* FlushLayout();
 
     void SetAttributes(ElementAttributes&& attributes);
-    void SetAttributes(std::shared_ptr<const ElementAttributes> attributes);
-    std::shared_ptr<const ElementAttributes> CopiedAttributes() const;
+    void SetAttributes(SharedList<std::pair<String, String>> attributes);
+    SharedList<std::pair<String, String>> CopiedAttributes() const;
 
     // Many elements hold equal names and lists (the copies of one template): each is stored once.
     const String* tag_;
     // The value of the "id" attribute, or an empty string.
     const String* id_;
-    std::shared_ptr<const ElementAttributes> attributes_;
-    std::shared_ptr<const std::vector<String>> classes_;
-    std::shared_ptr<const std::vector<String>> pseudo_classes_;
+    SharedList<std::pair<String, String>> attributes_;
+    SharedList<String> classes_;
+    SharedList<String> pseudo_classes_;
     Element* parent_ = nullptr;
     ElementDocument* owner_document_ = nullptr;
     // DOM children first, then the generated ones, from children_[first_child_] on: taking the
@@ -196,7 +197,7 @@ private:
     int num_dom_children_ = 0;
     // The library's state of the element, kept inside it rather than in an allocation of its
     // own: a long list holds thousands of elements. Its size is checked where it is defined.
-    static constexpr size_t kStateSize = 168;
+    static constexpr size_t kStateSize = 152;
     alignas(8) unsigned char state_[kStateSize];
 };
 
