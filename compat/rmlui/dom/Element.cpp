@@ -160,7 +160,8 @@ void Element::SetAttribute(const String& name, const String& value)
 void Element::UpdateAttribute(const String& name, const String& value)
 {
     ElementAttributes attributes = GetAttributes();
-    const auto found = std::find_if(attributes.begin(), attributes.end(), [&](const auto& attribute) { return attribute.first == name; });
+    const auto found =
+        std::find_if(attributes.begin(), attributes.end(), [&](const auto& attribute) { return attribute.first == name; });
     if (found == attributes.end())
         attributes.emplace_back(name, value);
     else if (found->second == value)

@@ -8,8 +8,8 @@
 
 #include "RmlUi/Core/Box.h"
 #include "RmlUi/Core/Event.h"
-#include "render/Geometry.h"
 #include "dom/SharedNames.h"
+#include "render/Geometry.h"
 #include "render/SubtreeBounds.h"
 #include "style/ComputedValues.h"
 #include "style/PropertyParser.h"

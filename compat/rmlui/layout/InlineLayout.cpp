@@ -272,7 +272,8 @@ private:
         if (text.length == 0 && !text.collapsed)
             return;
         TextLines& lines = text.element->GetState().Text();
-        TextFragment fragment{std::uint32_t(text.start), std::uint32_t(text.length), text.collapsed, {text.x, baseline}, text.width};
+        TextFragment fragment{std::uint32_t(text.start), std::uint32_t(text.length), text.collapsed, {text.x, baseline},
+                              text.width};
         if (text.collapsed) {
             if (!lines.collapsed)
                 lines.collapsed = std::make_unique<String>();

@@ -30,18 +30,22 @@ bool ScrollsVertically(const ComputedValues& values)
     return Scrolls(values.overflow_y);
 }
 
-// How far from its origin the content can be seen when the element cuts it to its client area
-// and nothing scrolls it (a scrolled element is laid out whole, so that scrolling it needs no
-// new layout); infinite otherwise. Content that can never be seen need not be kept.
+// How far from its origin the content can be seen when the element cuts it to its client area;
+// infinite otherwise. Content that can never be seen need not be kept. An element that scrolls
+// (auto or scroll) is laid out whole, so that scrolling needs no new layout, and so is one that a
+// script has scrolled.
 Vector2f VisibleContentEnd(const ElementState& state, const ComputedValues& values, const Box& box, float content_width,
                            float content_height, float containing_height)
 {
     const bool cuts = values.overflow_x == Overflow::Hidden || values.overflow_y == Overflow::Hidden ||
                       values.clip_type == ComputedValues::ClipType::Always;
-    if (!cuts || Scrolls(values.overflow_x) || Scrolls(values.overflow_y) || state.clip_escapes || state.ScrollOffset() != Vector2f{})
+    const bool scrolls = Scrolls(values.overflow_x) || Scrolls(values.overflow_y) || state.ScrollOffset() != Vector2f{};
+    if (!cuts || scrolls || state.clip_escapes)
         return {kNoVisibleEnd, kNoVisibleEnd};
-    const float height = content_height >= 0.0f ? content_height : ClampContentHeight(kNoVisibleEnd, values, box, containing_height);
-    return {content_width + box.GetEdge(BoxArea::Padding, BoxEdge::Right), height + box.GetEdge(BoxArea::Padding, BoxEdge::Bottom)};
+    const float height =
+        content_height >= 0.0f ? content_height : ClampContentHeight(kNoVisibleEnd, values, box, containing_height);
+    return {content_width + box.GetEdge(BoxArea::Padding, BoxEdge::Right),
+            height + box.GetEdge(BoxArea::Padding, BoxEdge::Bottom)};
 }
 
 } // namespace
