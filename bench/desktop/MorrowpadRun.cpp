@@ -40,7 +40,9 @@ MorrowpadRun::MorrowpadRun(FrameWatch& frames, const MorrowpadStart& start)
     history_ = std::make_unique<FileWatch>(dir_ / "data", "history.mdb");
 
     // Its single-instance lock and autostart entry stay in this folder: a program the user (or a
-    // test) runs at the same time must neither block it nor see its files.
+    // test) runs at the same time must neither block it nor see its files. Today's build keeps its
+    // lock in one place per user whatever the environment says, so it gets a private view of that
+    // place; older builds follow XDG_RUNTIME_DIR.
     const std::filesystem::path runtime = dir_ / "runtime";
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
@@ -55,7 +57,8 @@ MorrowpadRun::MorrowpadRun(FrameWatch& frames, const MorrowpadStart& start)
                                           {"XDG_CONFIG_HOME", (dir_ / "xdg-config").string()},
                                           {"NO_AT_BRIDGE", "1"}},
                                   .unsetEnv = {"LC_ALL", "LC_MESSAGES", "LANGUAGE"},
-                                  .captureOutput = true});
+                                  .captureOutput = true,
+                                  .userLockFolder = runtime.string()});
     // The frame is watched here and the log on the reader's thread, so that each is timed
     // when it happens, whichever comes first.
     reader_ = std::thread([this] { readOutput(); });
