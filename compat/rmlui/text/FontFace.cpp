@@ -6,11 +6,11 @@
 
 namespace Rml {
 
-std::unique_ptr<FontFace> FontFace::Open(FT_Library library, String data, int face_index, FT_Error& error)
+std::unique_ptr<FontFace> FontFace::Open(FT_Library library, std::shared_ptr<const FontFile> file, int face_index,
+                                         FT_Error& error)
 {
     FT_Face face = nullptr;
-    error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), static_cast<FT_Long>(data.size()),
-                               face_index, &face);
+    error = FT_New_Memory_Face(library, file->Data(), static_cast<FT_Long>(file->Size()), face_index, &face);
     if (error)
         return nullptr;
     // Faces without a Unicode map cannot be asked for code points.
@@ -19,10 +19,10 @@ std::unique_ptr<FontFace> FontFace::Open(FT_Library library, String data, int fa
         FT_Done_Face(face);
         return nullptr;
     }
-    return std::unique_ptr<FontFace>(new FontFace(std::move(data), face));
+    return std::unique_ptr<FontFace>(new FontFace(std::move(file), face));
 }
 
-FontFace::FontFace(String data, FT_Face face) : data_(std::move(data)), face_(face) {}
+FontFace::FontFace(std::shared_ptr<const FontFile> file, FT_Face face) : file_(std::move(file)), face_(face) {}
 
 FontFace::~FontFace()
 {

@@ -1,6 +1,6 @@
 #pragma once
-// One loaded font face: its bytes, its FreeType face, the family, style and weight it is filed
-// under, and its sizes (made on first use).
+// One loaded font face: the file it is read from, its FreeType face, the family, style and weight
+// it declares, and its sizes (made on first use).
 #include <map>
 #include <memory>
 
@@ -9,14 +9,17 @@
 
 #include <RmlUi/Core/FontEngine.h>
 
+#include "text/FontFile.h"
+
 namespace Rml {
 
 class SizedFace;
 
 class FontFace {
 public:
-    // Opens face `face_index` of font bytes; on failure null, with FreeType's error code.
-    static std::unique_ptr<FontFace> Open(FT_Library library, String data, int face_index, FT_Error& error);
+    // Opens face `face_index` of a font file; on failure null, with FreeType's error code.
+    static std::unique_ptr<FontFace> Open(FT_Library library, std::shared_ptr<const FontFile> file, int face_index,
+                                          FT_Error& error);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -31,9 +34,9 @@ public:
     SizedFace* GetSize(int size);
 
 private:
-    FontFace(String data, FT_Face face);
+    FontFace(std::shared_ptr<const FontFile> file, FT_Face face);
 
-    String data_; // FreeType reads the face from these bytes for as long as it lives
+    std::shared_ptr<const FontFile> file_; // FreeType reads the face from it for as long as it lives
     FT_Face face_ = nullptr;
     std::map<int, std::unique_ptr<SizedFace>> sizes_;
 };

@@ -61,13 +61,37 @@ FontRegistry::~FontRegistry()
         FT_Done_FreeType(library_);
 }
 
-FontFace* FontRegistry::Open(String data, int face_index, FT_Error& error)
+FontFace* FontRegistry::OpenFile(const String& path, int face_index, FT_Error& error)
+{
+    const auto key = std::make_pair(path, face_index);
+    if (const auto opened = file_faces_.find(key); opened != file_faces_.end())
+        return opened->second;
+    std::shared_ptr<const FontFile> file = files_[path].lock();
+    if (!file)
+        file = FontFile::Map(path);
+    if (!file) {
+        error = FT_Err_Cannot_Open_Resource;
+        return nullptr;
+    }
+    files_[path] = file;
+    FontFace* face = Open(std::move(file), face_index, error);
+    if (face)
+        file_faces_.emplace(key, face);
+    return face;
+}
+
+FontFace* FontRegistry::OpenBytes(String data, int face_index, FT_Error& error)
+{
+    return Open(FontFile::Hold(std::move(data)), face_index, error);
+}
+
+FontFace* FontRegistry::Open(std::shared_ptr<const FontFile> file, int face_index, FT_Error& error)
 {
     if (!library_) {
         error = FT_Err_Invalid_Library_Handle;
         return nullptr;
     }
-    std::unique_ptr<FontFace> face = FontFace::Open(library_, std::move(data), face_index, error);
+    std::unique_ptr<FontFace> face = FontFace::Open(library_, std::move(file), face_index, error);
     if (!face)
         return nullptr;
     return faces_.emplace_back(std::move(face)).get();
@@ -76,8 +100,13 @@ FontFace* FontRegistry::Open(String data, int face_index, FT_Error& error)
 void FontRegistry::Register(FontFace& face, const String& family, Style::FontStyle style, Style::FontWeight weight,
                             bool fallback)
 {
-    families_[ToLower(family)].push_back({&face, style, weight});
-    if (fallback)
+    std::vector<FiledFace>& filed = families_[ToLower(family)];
+    const auto same = [&](const FiledFace& other) {
+        return other.face == &face && other.style == style && other.weight == weight;
+    };
+    if (std::find_if(filed.begin(), filed.end(), same) == filed.end())
+        filed.push_back({&face, style, weight});
+    if (fallback && std::find(fallbacks_.begin(), fallbacks_.end(), &face) == fallbacks_.end())
         fallbacks_.push_back(&face);
 }
 

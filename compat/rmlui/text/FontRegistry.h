@@ -1,6 +1,7 @@
 #pragma once
 // Every loaded face filed by family, the fallback list, the handles given out and the glyph
 // atlas. One instance, made on first use and dropped by ReleaseFontResources.
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #include <RmlUi/Core/FontEngine.h>
 
 #include "text/FontFace.h"
+#include "text/FontFile.h"
 #include "text/GlyphAtlas.h"
 #include "text/SizedFace.h"
 
@@ -25,8 +27,13 @@ public:
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
-    // Opens a face from font bytes (null with FreeType's error code on failure), then files it.
-    FontFace* Open(String data, int face_index, FT_Error& error);
+    // Opens face `face_index` of a font file on disk. The faces of one file share one mapping of
+    // it, and a face opened before is that face again. Null with FreeType's error code on failure,
+    // FT_Err_Cannot_Open_Resource when the file cannot be mapped.
+    FontFace* OpenFile(const String& path, int face_index, FT_Error& error);
+    // Opens a face from font bytes in memory; null with FreeType's error code on failure.
+    FontFace* OpenBytes(String data, int face_index, FT_Error& error);
+    // Files a face under a family; filing it again the same way changes nothing.
     void Register(FontFace& face, const String& family, Style::FontStyle style, Style::FontWeight weight,
                   bool fallback);
 
@@ -41,6 +48,7 @@ public:
 
 private:
     FontRegistry();
+    FontFace* Open(std::shared_ptr<const FontFile> file, int face_index, FT_Error& error);
     std::optional<Glyph> FindInFaces(SizedFace& face, Character code_point);
     Glyph MakeReplacementBox(int size);
 
@@ -52,6 +60,8 @@ private:
 
     FT_Library library_ = nullptr;
     std::vector<std::unique_ptr<FontFace>> faces_;
+    std::map<String, std::weak_ptr<const FontFile>> files_;     // mapped files by path
+    std::map<std::pair<String, int>, FontFace*> file_faces_;    // faces by path and index
     std::unordered_map<String, std::vector<FiledFace>> families_; // by lower-case family
     std::vector<FontFace*> fallbacks_;
     std::vector<SizedFace*> handles_; // handle h is handles_[h - 1]
