@@ -13,26 +13,34 @@ namespace {
 struct WindowsFont {
     const char* file;
     const char* family;
-    const char* pattern; // fontconfig pattern of a face of the same kind
+    const char* pattern;  // fontconfig pattern of a face of the same kind
+    const char* language; // the language the face is made for
 };
 
 constexpr WindowsFont kWindowsFonts[] = {
-    {"consola.ttf", "Consolas", "monospace"},
-    {"msyh.ttc", "Microsoft YaHei", "sans-serif:lang=zh-cn"},
-    {"cambria.ttc", "Cambria", "serif"},
-    {"seguiemj.ttf", "Segoe UI Emoji", "emoji:color=true"},
+    {"consola.ttf", "Consolas", "monospace", "en"},
+    {"msyh.ttc", "Microsoft YaHei", "sans-serif", "zh-cn"},
+    {"cambria.ttc", "Cambria", "serif", "en"},
+    {"seguiemj.ttf", "Segoe UI Emoji", "emoji:color=true", "und-zsye"},
 };
+
+// fontconfig adds the user's languages to a pattern unless it names "und" (undetermined) among
+// its own; its rules then prefer faces for those languages ("monospace" becomes a CJK face under
+// a Chinese locale). Naming it keeps each Windows face the same face in every locale.
+constexpr const char* kNoLocaleLanguages = "und";
 
 constexpr std::string_view kFontsDirectory = ":/windows/fonts/";
 
-std::optional<InstalledFont> MatchInstalled(const char* pattern_text)
+std::optional<InstalledFont> MatchInstalled(const WindowsFont& known)
 {
     if (!FcInit())
         return std::nullopt;
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
-        FcNameParse(reinterpret_cast<const FcChar8*>(pattern_text)), FcPatternDestroy);
+        FcNameParse(reinterpret_cast<const FcChar8*>(known.pattern)), FcPatternDestroy);
     if (!pattern)
         return std::nullopt;
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(known.language));
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(kNoLocaleLanguages));
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
@@ -63,7 +71,7 @@ std::optional<InstalledFont> ResolveWindowsFont(const String& path)
     for (const WindowsFont& known : kWindowsFonts) {
         if (file != known.file)
             continue;
-        std::optional<InstalledFont> font = MatchInstalled(known.pattern);
+        std::optional<InstalledFont> font = MatchInstalled(known);
         if (font)
             font->family = known.family;
         return font;

@@ -1,5 +1,6 @@
-// The installed faces that stand in for the application's Windows fonts, seen from a fresh
-// process: each font file mapped once however many of the names point into it.
+// Which installed faces stand in for the application's Windows fonts, seen from a fresh process
+// (fontconfig reads the locale once per process): the same faces in every locale, and each font
+// file mapped once however many of the names point into it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,14 @@ std::vector<std::string> mappedFiles(const std::vector<std::string>& lines)
         if (line.starts_with("mapped "))
             mapped.push_back(line);
     return mapped;
+}
+
+TEST(FontChoice, WindowsFontsGetTheSameFacesInEveryLocale)
+{
+    const std::vector<std::string> english = underLocale("en_US.UTF-8");
+    ASSERT_EQ(english.size() - mappedFiles(english).size(), 4u) << "one line per family";
+    for (const char* lang : {"C", "zh_CN.UTF-8", "zh_TW.UTF-8", "ja_JP.UTF-8", "ko_KR.UTF-8", "de_DE.UTF-8"})
+        EXPECT_EQ(underLocale(lang), english) << lang;
 }
 
 // The faces are read from the installed files in place: each file is mapped, once.
