@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <gdk/gdkx.h>
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
@@ -29,30 +28,6 @@ bool initialiseGtk()
     // The rest of the program talks X11; a Wayland GDK would neither see XEmbed trays nor match.
     gdk_set_allowed_backends("x11");
     return gtk_init_check(nullptr, nullptr);
-}
-
-bool hasStatusNotifierWatcher(GDBusConnection* bus)
-{
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", "org.kde.StatusNotifierWatcher"), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-    if (!reply)
-        return false;
-    gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
-    return owned;
-}
-
-bool hasXEmbedTray()
-{
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display || !GDK_IS_X11_DISPLAY(display))
-        return false;
-    Display* xdisplay = gdk_x11_display_get_xdisplay(display);
-    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(xdisplay));
-    return XGetSelectionOwner(xdisplay, XInternAtom(xdisplay, selection.c_str(), False)) != None;
 }
 
 // The host reads icons by name from a theme path, so the icon's PNG goes into a private one.
@@ -173,9 +148,6 @@ Tray::Tray(std::string trayIdentifier, HICON icon)
         g_clear_error(&error);
         fail("Failed to register tray icon: " + reason);
     }
-    if (!hasStatusNotifierWatcher(native->bus) && !hasXEmbedTray())
-        fail("Failed to register tray icon: no notification area");
-
     native->iconTheme = writeIconTheme(icon);
     const char* iconName = native->iconTheme.empty() ? kFallbackIconName : kIconName;
     native->indicator = app_indicator_new(getIdentifier().c_str(), iconName,

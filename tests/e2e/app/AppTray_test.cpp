@@ -145,6 +145,20 @@ TEST_F(AppTest, ProgramStartedAsTheAutostartEntrySaysFindsTheSameHistory)
     stopCleanly();
 }
 
+// At login the program may start before the desktop's panel: its menu shows once the panel comes.
+TEST_F(AppTest, NotificationAreaThatComesAfterTheProgramGetsItsMenu)
+{
+    notificationArea.stop();
+    start();
+    sleepFor(std::chrono::seconds(1));
+    notificationArea.start();
+    EXPECT_TRUE(notificationArea.waitForEntry("Show App")) << app->output();
+    EXPECT_TRUE(notificationArea.waitForEntry("Exit"));
+    ASSERT_TRUE(notificationArea.clickEntry("Exit"));
+    EXPECT_TRUE(exitedWithZero(app->waitForExit())) << app->output();
+    EXPECT_EQ(unexpectedErrors(app->output()), std::vector<std::string>{}) << app->output();
+}
+
 TEST_F(AppTest, ExitEndsTheProgramWithTheHistorySaved)
 {
     start();

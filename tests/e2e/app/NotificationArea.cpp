@@ -7,11 +7,24 @@
 namespace e2e {
 
 NotificationArea::NotificationArea()
-    : watcher_({"status-notifier-watcher"}, testsupport::ChildOptions{.captureOutput = true})
-    , client_(bus_.address())
+    : client_(bus_.address())
 {
+    start();
+}
+
+void NotificationArea::stop()
+{
+    watcher_.reset();
+    if (!eventually([this] { return !client_.nameHasOwner("org.kde.StatusNotifierWatcher"); }))
+        throw std::runtime_error("status-notifier-watcher did not go away");
+}
+
+void NotificationArea::start()
+{
+    watcher_.emplace(std::vector<std::string>{"status-notifier-watcher"},
+                     testsupport::ChildOptions{.captureOutput = true});
     if (!client_.waitForName("org.kde.StatusNotifierWatcher", std::chrono::seconds(20)))
-        throw std::runtime_error("status-notifier-watcher did not start: " + watcher_.output());
+        throw std::runtime_error("status-notifier-watcher did not start: " + watcher_->output());
 }
 
 // A registered item reads "busname/object/path", or a bare bus name with the item at the

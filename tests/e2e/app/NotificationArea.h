@@ -16,6 +16,10 @@ class NotificationArea {
 public:
     NotificationArea();
 
+    // The desktop's panel going away and coming (back): the watcher stops and starts.
+    void stop();
+    void start();
+
     // The tray menu of the program's item, once it registered one; empty on time-out.
     std::vector<testsupport::MenuItem> menu(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The first entry whose label starts with prefix.
@@ -28,8 +32,8 @@ private:
     bool findItem(std::chrono::milliseconds timeout);
 
     testsupport::DBusSession bus_;
-    testsupport::ChildProcess watcher_;
     testsupport::DBusClient client_;
+    std::optional<testsupport::ChildProcess> watcher_;
     std::string busName_;
     std::string menuPath_;
 };

@@ -7,9 +7,11 @@
 // of the thread that made the tray: menu actions run there, inside WaitMessage or PeekMessageW.
 //
 // The constructor throws std::runtime_error when no tray can be shown: no display for GTK
-// ("Failed to create window"), no session bus, a bus that cannot be reached, or no notification
-// area on the desktop ("Failed to register tray icon", with the reason after a colon). It never
-// starts a session bus. A host that appears later is not picked up.
+// ("Failed to create window"), no session bus or a bus that cannot be reached ("Failed to
+// register tray icon", with the reason after a colon). It never starts a session bus. A desktop
+// without a notification area yet is no failure: the item shows once a host (a
+// StatusNotifierWatcher or an XEmbed system tray) appears, as at the start of a session.
+
 #include <memory>
 #include <string>
 

@@ -1,6 +1,6 @@
 // Where no tray can be shown the kit says so with an exception and leaves nothing running:
-// no session bus (and never one started for it), a bus that cannot be reached, no notification
-// area on the bus or the screen.
+// no session bus (and never one started for it), a bus that cannot be reached. A bus without a
+// notification area yet is no failure: the item waits for a host (see TrayKit_test).
 #include <cstdlib>
 #include <string>
 
@@ -54,10 +54,10 @@ TEST_F(NoTray, UnreachableBus)
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
-TEST_F(NoTray, BusWithoutNotificationArea)
+TEST_F(NoTray, BusWithoutNotificationAreaIsNoFailure)
 {
     testsupport::DBusSession bus;
-    EXPECT_EQ(failureOf(), "Failed to register tray icon: no notification area");
+    EXPECT_EQ(failureOf(), "no failure");
 }
 
 } // namespace

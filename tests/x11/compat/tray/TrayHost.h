@@ -5,8 +5,11 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <win32/message_wait.h>
 #include <windows.h>
@@ -47,12 +50,21 @@ auto servedWhile(Call call, Pump pump = Pump::Waiting)
 
 class TrayHost {
 public:
-    TrayHost()
-        : watcher_({"status-notifier-watcher"}, testsupport::ChildOptions{.captureOutput = true})
-        , client_(bus_.address())
+    // Without the watcher the bus has no notification area until start() (a session whose panel
+    // comes up after the programs).
+    explicit TrayHost(bool running = true)
+        : client_(bus_.address())
     {
+        if (running)
+            start();
+    }
+
+    void start()
+    {
+        watcher_.emplace(std::vector<std::string>{"status-notifier-watcher"},
+                         testsupport::ChildOptions{.captureOutput = true});
         if (!client_.waitForName("org.kde.StatusNotifierWatcher", std::chrono::seconds(20)))
-            throw std::runtime_error("status-notifier-watcher did not start: " + watcher_.output());
+            throw std::runtime_error("status-notifier-watcher did not start: " + watcher_->output());
     }
 
     testsupport::DBusClient& client() { return client_; }
@@ -76,8 +88,8 @@ public:
 
 private:
     testsupport::DBusSession bus_;
-    testsupport::ChildProcess watcher_;
     testsupport::DBusClient client_;
+    std::optional<testsupport::ChildProcess> watcher_;
 };
 
 } // namespace traytest

@@ -133,6 +133,38 @@ TEST_F(TrayKit, ActionsRunWhenThePumpOnlyPeeks)
     EXPECT_EQ(shown, 1);
 }
 
+// At the start of a session the programs may come before the panel: the item shows once a host
+// appears on the bus.
+class TrayKitLateHost : public TrayKit {
+protected:
+    void SetUp() override
+    {
+        setenv("NO_AT_BRIDGE", "1", 1);
+        host = std::make_unique<traytest::TrayHost>(false);
+    }
+};
+
+TEST_F(TrayKitLateHost, HostStartedAfterTheTrayGetsItsItemAndMenu)
+{
+    int shown = 0;
+    Tray::Tray tray("TrayKitLate", &icon);
+    tray.addEntry(Tray::Button("Show", [&] { ++shown; }));
+    tray.addEntry(Tray::Button("Exit", [] {}));
+    // The program runs on a while with nobody to show its item to.
+    traytest::servedWhile([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return 0;
+    });
+    host->start();
+    findMenu("TrayKitLate");
+    const auto items = menu();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].label, "Show");
+    EXPECT_EQ(items[1].label, "Exit");
+    click(items[0].id);
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(TrayKit, ExitRemovesTheMenu)
 {
     Tray::Tray tray("TrayKitExit", &icon);
