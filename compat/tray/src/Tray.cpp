@@ -27,6 +27,9 @@ bool initialiseGtk()
 {
     // The rest of the program talks X11; a Wayland GDK would neither see XEmbed trays nor match.
     gdk_set_allowed_backends("x11");
+    // GTK would switch the whole process to the user's locale: number formatting (a decimal
+    // comma) and os.date of the scripts would follow it. Menu texts come translated already.
+    gtk_disable_setlocale();
     return gtk_init_check(nullptr, nullptr);
 }
 

@@ -11,7 +11,8 @@
 // register tray icon", with the reason after a colon). It never starts a session bus. A desktop
 // without a notification area yet is no failure: the item shows once a host (a
 // StatusNotifierWatcher or an XEmbed system tray) appears, as at the start of a session.
-
+//
+// GTK is started without switching the process's locale.
 #include <memory>
 #include <string>
 
