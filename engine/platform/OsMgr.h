@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     // (0, 0) when the position or the size cannot be read.
     std::pair<std::int32_t, std::int32_t> getMousePositionGlobal() const;
     std::pair<std::int32_t, std::int32_t> getPrimaryMonitorSize() const;
+    // The work area (x, y, width, height) of the monitor that holds the point, or of the nearest
+    // one; all 0 without a monitor.
+    std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> getMonitorWorkArea(std::int32_t x,
+                                                                                          std::int32_t y) const;
     void swapBuffers();
 
     // One frame's events: waits for a message unless realtime, then pumps.

@@ -55,6 +55,9 @@ void os_bind_system(sol::state_view& state, sol::table& zos)
     zos.set("system", system);
     system.set_function("get_mouse_position_global", [] { return OsMgr::instance()->getMousePositionGlobal(); });
     system.set_function("get_primary_monitor_size", [] { return OsMgr::instance()->getPrimaryMonitorSize(); });
+    system.set_function("get_monitor_work_area", [](std::int32_t x, std::int32_t y) {
+        return OsMgr::instance()->getMonitorWorkArea(x, y);
+    });
     system.set_function("record_prev_focus_window", [] { OsPlatform_win32::instance()->recordPrevFocusWindow(); });
     system.set_function("restore_prev_focus_window", [] { OsPlatform_win32::instance()->restorePrevFocusWindow(); });
     system.set_function("timenow", &timenow);

@@ -256,8 +256,9 @@ function PanelMainUI.prototype:onClipWindowHotkeyClicked(event)
     self:scrollSelectIntoView()
 end
 
--- At the caret, or at the pointer when there is none; above it when the window would reach
--- into the taskbar.
+-- At the caret, or at the pointer when there is none; above it when the window would reach past
+-- the bottom of the work area. Whatever the scale, the whole window stays inside the work area
+-- of the monitor it opens on.
 function PanelMainUI.prototype:updateClipperWindowPos()
     local x, y, _, caretHeight = zos.platform.get_caret_pos_info()
     if x == -1 then
@@ -268,12 +269,14 @@ function PanelMainUI.prototype:updateClipperWindowPos()
         zos.system.record_prev_focus_window()
     end
     local window = primaryWindow()
-    local taskbarHeight = zos.platform.get_taskbar_height()
-    local _, monitorHeight = zos.system.get_primary_monitor_size()
-    local height = window.height
-    if y + height > monitorHeight - taskbarHeight then
+    local areaX, areaY, areaWidth, areaHeight = zos.system.get_monitor_work_area(x, y)
+    local width, height = window.width, window.height
+    if y + height > areaY + areaHeight then
         y = y - height - caretHeight
     end
+    -- A window larger than the area keeps its top-left corner in it.
+    x = math.max(areaX, math.min(x, areaX + areaWidth - width))
+    y = math.max(areaY, math.min(y, areaY + areaHeight - height))
     window:set_position(x, y)
 end
 

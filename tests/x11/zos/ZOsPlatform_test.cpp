@@ -1,6 +1,6 @@
 // zos.platform as scripts meet it on a desktop with a window manager: the user's language from
-// the locale variables, no caret on X11, the taskbar height that a bottom panel reserves,
-// elevation through the desktop's helper, and the switches that answer nothing.
+// the locale variables, no caret on X11, the taskbar height and the monitor's work area that
+// panels reserve, elevation through the desktop's helper, and the switches that answer nothing.
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -8,15 +8,16 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <gmock/gmock.h>
 
 #include "FakeProgram.h"
 #include "ZOsTestState.h"
+#include "platform/OsMgr.h"
 
 // X11's macros (None, Bool) would break the test framework's headers: included last.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "DockPanel.h"
 
 namespace {
 
@@ -117,58 +118,46 @@ TEST_F(ZOsTest, ElevationRestartsTheProgramThroughTheDesktopsHelper)
 
 class ZOsTaskbarTest : public ZOsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(OsMgr::instance()->before_init()); }
 
-    static void TearDownTestSuite() { XCloseDisplay(display); }
-
-    // A panel along the bottom edge that reserves height pixels of the screen.
-    static Window bottomPanel(int height)
-    {
-        const int screen = DefaultScreen(display);
-        const int width = DisplayWidth(display, screen);
-        const int screenHeight = DisplayHeight(display, screen);
-        const Window panel = XCreateSimpleWindow(display, RootWindow(display, screen), 0, screenHeight - height,
-                                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
-        Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
-        XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                        PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
-        long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
-        XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
-        XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<unsigned char*>(strut), 4);
-        XMapWindow(display, panel);
-        XSync(display, False);
-        return panel;
-    }
-
-    // Waits until the script reads the expected taskbar height; the last reading.
-    int taskbarHeightOnceSettled(int expected)
+    // Waits until the script's reading becomes expected (the window manager updates the work
+    // area after the panel shows); the last reading.
+    std::string settledReading(const std::string& code, const std::string& expected)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        int height = run<int>("return zos.platform.get_taskbar_height()");
-        while (height != expected && std::chrono::steady_clock::now() < deadline) {
+        std::string reading = run<std::string>(code);
+        while (reading != expected && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            height = run<int>("return zos.platform.get_taskbar_height()");
+            reading = run<std::string>(code);
         }
-        return height;
+        return reading;
     }
-
-    static inline Display* display = nullptr;
 };
 
 TEST_F(ZOsTaskbarTest, TaskbarHeightIsWhatABottomPanelReserves)
 {
-    EXPECT_EQ(run<int>("return zos.platform.get_taskbar_height()"), 0);
-    const Window panel = bottomPanel(40);
-    EXPECT_EQ(taskbarHeightOnceSettled(40), 40);
-    XDestroyWindow(display, panel);
-    XSync(display, False);
-    EXPECT_EQ(taskbarHeightOnceSettled(0), 0);
+    const std::string height = "return tostring(zos.platform.get_taskbar_height())";
+    EXPECT_EQ(run<std::string>(height), "0");
+    std::optional<testsupport::DockPanel> panel(std::in_place, testsupport::DockPanel::Edge::Bottom, 40);
+    EXPECT_EQ(settledReading(height, "40"), "40");
+    panel.reset();
+    EXPECT_EQ(settledReading(height, "0"), "0");
+}
+
+// The work area of the monitor a point is on, or of the nearest monitor for a point off every
+// screen, without the strips that panels reserve.
+TEST_F(ZOsTaskbarTest, MonitorWorkAreaLeavesOutThePanels)
+{
+    const auto area = [](int x, int y) {
+        return "return table.concat({zos.system.get_monitor_work_area(" + std::to_string(x) + ", " +
+               std::to_string(y) + ")}, ',')";
+    };
+    EXPECT_EQ(run<std::string>(area(100, 100)), "0,0,1920,1080");
+    const testsupport::DockPanel bottom(testsupport::DockPanel::Edge::Bottom, 40);
+    const testsupport::DockPanel left(testsupport::DockPanel::Edge::Left, 60);
+    EXPECT_EQ(settledReading(area(100, 100), "60,0,1860,1040"), "60,0,1860,1040");
+    for (const auto& [x, y] : {std::pair{5, 1075}, {-500, -500}, {5000, 300}, {1919, 1079}})
+        EXPECT_EQ(run<std::string>(area(x, y)), "60,0,1860,1040") << x << "," << y;
 }
 
 } // namespace
