@@ -1,25 +1,8 @@
 #include "OsWindowDesc.h"
 
 #include <GLFW/glfw3.h>
-#include <stb_image.h>
 
 #include "OsWindow.h"
-#include "WindowIcon.h"
-
-namespace {
-
-void setWindowIcon(GLFWwindow* window)
-{
-    GLFWimage image{};
-    image.pixels = stbi_load_from_memory(windowIconPng, static_cast<int>(windowIconPngSize), &image.width,
-                                         &image.height, nullptr, 4);
-    if (image.pixels == nullptr)
-        return;
-    glfwSetWindowIcon(window, 1, &image);
-    stbi_image_free(image.pixels);
-}
-
-} // namespace
 
 OsWindow* OsWindowDesc::create() const
 {
@@ -32,7 +15,7 @@ OsWindow* OsWindowDesc::create() const
                                           nullptr);
     if (handle == nullptr)
         return nullptr;
-    setWindowIcon(handle);
+    // The icon follows once the window's first frame is on screen (OsMgr).
     auto* window = new OsWindow(handle, title);
     if (initCenter)
         window->moveToCenter();

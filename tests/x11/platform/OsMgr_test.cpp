@@ -1,8 +1,10 @@
 // The OS manager on a bare X server: the primary window from the configuration, the window
-// list and its lookups, closed windows destroyed at frame end, and the pump's waiting.
+// list and its lookups, closed windows destroyed at frame end, the window icon, and the pump's
+// waiting.
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <GLFW/glfw3.h>
@@ -18,6 +20,7 @@
 // After gtest and the engine: Xlib's macros clash with their names.
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+#include <X11/Xatom.h>
 
 namespace {
 
@@ -77,6 +80,54 @@ TEST_F(OsMgrTest, WindowListLookupsAndDestroyedShells)
     EXPECT_EQ(window->getHwnd(), nullptr);
     window->setVisible(true);
     os()->destroyWindow(window);
+}
+
+// The icon as the window system holds it: width and height, then the pixels; empty without one.
+std::vector<long> iconOf(OsWindow* window)
+{
+    Display* display = glfwGetX11Display();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, glfwGetX11Window(window->getGlfwWindow()), XInternAtom(display, "_NET_WM_ICON", False),
+                       0, 2, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+    std::vector<long> icon;
+    if (data && format == 32)
+        icon.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data)
+        XFree(data);
+    return icon;
+}
+
+// Decoding the icon does not hold up a window: it comes with a frame presented after it.
+TEST_F(OsMgrTest, EveryWindowGetsTheIconWithAFrameOnScreen)
+{
+    OsWindow* first = os()->createWindow(OsWindowDesc{});
+    OsWindow* second = os()->createWindow(OsWindowDesc{});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(iconOf(first).empty());
+    const auto presentFrame = [] {
+        os()->processEvents(true);
+        os()->swapBuffers();
+    };
+    ASSERT_TRUE(platformtest::pumpUntil([&] {
+        presentFrame();
+        return !iconOf(first).empty();
+    }));
+    for (OsWindow* window : {first, second, os()->getPrimaryWindow()})
+        EXPECT_EQ(iconOf(window), (std::vector<long>{1024, 1024}));
+
+    // A window made later gets it too.
+    OsWindow* later = os()->createWindow(OsWindowDesc{});
+    ASSERT_TRUE(platformtest::pumpUntil([&] {
+        presentFrame();
+        return !iconOf(later).empty();
+    }));
+    EXPECT_EQ(iconOf(later), (std::vector<long>{1024, 1024}));
+    for (OsWindow* window : {first, second, later})
+        os()->destroyWindow(window);
 }
 
 TEST_F(OsMgrTest, ClosedWindowStaysListedUntilTheFrameEnds)
