@@ -14,33 +14,17 @@ DockPanel::DockPanel(Edge edge, int thickness)
     const int screen = DefaultScreen(display_);
     const int width = DisplayWidth(display_, screen);
     const int height = DisplayHeight(display_, screen);
-    // _NET_WM_STRUT_PARTIAL: left, right, top, bottom, then the start and end of each strip.
+    // _NET_WM_STRUT_PARTIAL: the widths of the left, right, top and bottom strips (the order of
+    // Edge), then the first and the last pixel of each strip along its edge.
+    const auto side = static_cast<int>(edge);
+    const bool vertical = edge == Edge::Left || edge == Edge::Right;
     long strut[12] = {};
-    int x = 0, y = 0, w = width, h = height;
-    switch (edge) {
-    case Edge::Left:
-        w = thickness;
-        strut[0] = thickness;
-        strut[5] = height - 1;
-        break;
-    case Edge::Right:
-        x = width - thickness;
-        w = thickness;
-        strut[1] = thickness;
-        strut[7] = height - 1;
-        break;
-    case Edge::Top:
-        h = thickness;
-        strut[2] = thickness;
-        strut[9] = width - 1;
-        break;
-    case Edge::Bottom:
-        y = height - thickness;
-        h = thickness;
-        strut[3] = thickness;
-        strut[11] = width - 1;
-        break;
-    }
+    strut[side] = thickness;
+    strut[4 + 2 * side + 1] = (vertical ? height : width) - 1;
+    const int x = edge == Edge::Right ? width - thickness : 0;
+    const int y = edge == Edge::Bottom ? height - thickness : 0;
+    const int w = vertical ? thickness : width;
+    const int h = vertical ? height : thickness;
     window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), x, y, static_cast<unsigned>(w),
                                   static_cast<unsigned>(h), 0, 0, 0);
     Atom dock = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);

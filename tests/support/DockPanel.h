@@ -8,7 +8,7 @@ namespace testsupport {
 
 class DockPanel {
 public:
-    enum class Edge { Left, Right, Top, Bottom };
+    enum class Edge { Left, Right, Top, Bottom }; // the order of _NET_WM_STRUT_PARTIAL
 
     DockPanel(Edge edge, int thickness);
     ~DockPanel();

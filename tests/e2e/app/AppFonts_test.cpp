@@ -23,7 +23,8 @@ const std::string history = R"({"history": {
 // agree.
 std::uint64_t drawnPixels(const Box& box)
 {
-    EXPECT_TRUE(eventually([&] { return countPixels(box, [](std::uint32_t pixel) { return pixel == 0x434343; }) > 1000; }));
+    const auto entryGrey = [](std::uint32_t pixel) { return pixel == 0x434343; };
+    EXPECT_TRUE(eventually([&] { return countPixels(box, entryGrey) > 1000; }));
     std::uint64_t last = pixelsHash(box);
     eventually([&] {
         sleepFor(std::chrono::milliseconds(250));

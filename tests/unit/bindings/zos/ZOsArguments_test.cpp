@@ -85,8 +85,8 @@ TEST_F(ZOsTest, EveryTableOfTheModuleIsThere)
               "disable_hooks,enable_hooks,get_caret_pos_info,get_system_language,get_taskbar_height,"
               "register_raw_input,request_admin_permission,show_sys_toast,unregister_raw_input");
     EXPECT_EQ(run<std::string>(namesOf("zos.system")),
-              "get_monitor_work_area,get_mouse_position_global,get_os_info,get_primary_monitor_size,open_url,post_paste_event,"
-              "record_prev_focus_window,restore_prev_focus_window,timenow,timezone");
+              "get_monitor_work_area,get_mouse_position_global,get_os_info,get_primary_monitor_size,open_url,"
+              "post_paste_event,record_prev_focus_window,restore_prev_focus_window,timenow,timezone");
     EXPECT_EQ(run<std::string>(namesOf("zos.clipboard")), "get_clip_text,has_image,has_text,set_clip_text");
 }
 
