@@ -1,12 +1,14 @@
 #include "tray/Tray.h"
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
+#include <X11/Xlib.h>
 
 #include "glibsupport/MessagePumpSource.h"
 #include "glibsupport/SessionBus.h"
@@ -16,6 +18,7 @@ namespace Tray {
 namespace {
 
 constexpr const char* kIconName = "tray-icon";
+constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kFallbackIconName = "edit-paste";
 
 [[noreturn]] void fail(const std::string& text)
@@ -25,12 +28,39 @@ constexpr const char* kFallbackIconName = "edit-paste";
 
 bool initialiseGtk()
 {
+    if (gdk_display_get_default())
+        return true;
     // The rest of the program talks X11; a Wayland GDK would neither see XEmbed trays nor match.
     gdk_set_allowed_backends("x11");
     // GTK would switch the whole process to the user's locale: number formatting (a decimal
     // comma) and os.date of the scripts would follow it. Menu texts come translated already.
     gtk_disable_setlocale();
     return gtk_init_check(nullptr, nullptr);
+}
+
+bool hasStatusNotifierWatcher(GDBusConnection* bus)
+{
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (!reply)
+        return false;
+    gboolean owned = FALSE;
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+    return owned;
+}
+
+// Whether an XEmbed system tray runs on the display; nothing when there is no display.
+std::optional<bool> hasXEmbedTray()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return std::nullopt;
+    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+    const bool owned = XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+    XCloseDisplay(display);
+    return owned;
 }
 
 // The host reads icons by name from a theme path, so the icon's PNG goes into a private one.
@@ -64,6 +94,7 @@ void removeIconTheme(const std::string& path)
 
 struct Tray::Native {
     GDBusConnection* bus = nullptr;
+    guint hostWatch = 0; // while no host has come yet
     AppIndicator* indicator = nullptr;
     GtkWidget* menu = nullptr;
     std::string iconTheme;
@@ -77,8 +108,32 @@ struct Tray::Native {
             g_object_unref(bus);
     }
 
+    // The item and its menu, shown to the host. False when GTK cannot start.
+    bool show(const std::string& identifier)
+    {
+        if (!initialiseGtk())
+            return false;
+        const char* iconName = iconTheme.empty() ? kFallbackIconName : kIconName;
+        indicator = app_indicator_new(identifier.c_str(), iconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+        if (!iconTheme.empty())
+            app_indicator_set_icon_theme_path(indicator, iconTheme.c_str());
+        app_indicator_set_title(indicator, identifier.c_str());
+        menu = GTK_WIDGET(g_object_ref_sink(gtk_menu_new()));
+        app_indicator_set_menu(indicator, GTK_MENU(menu));
+        app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+        return true;
+    }
+
+    void stopWatching()
+    {
+        if (hostWatch)
+            g_bus_unwatch_name(hostWatch);
+        hostWatch = 0;
+    }
+
     void close()
     {
+        stopWatching();
         if (indicator) {
             app_indicator_set_status(indicator, APP_INDICATOR_STATUS_PASSIVE);
             g_object_unref(indicator);
@@ -139,7 +194,8 @@ Tray::Tray(std::string trayIdentifier, HICON icon)
     : BaseTray(std::move(trayIdentifier))
     , native(std::make_unique<Native>())
 {
-    if (!initialiseGtk())
+    const std::optional<bool> xembedTray = hasXEmbedTray();
+    if (!xembedTray)
         fail("Failed to create window");
     glibsupport::joinMessagePump();
     if (!glibsupport::sessionBusConfigured())
@@ -152,15 +208,19 @@ Tray::Tray(std::string trayIdentifier, HICON icon)
         fail("Failed to register tray icon: " + reason);
     }
     native->iconTheme = writeIconTheme(icon);
-    const char* iconName = native->iconTheme.empty() ? kFallbackIconName : kIconName;
-    native->indicator = app_indicator_new(getIdentifier().c_str(), iconName,
-                                          APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-    if (!native->iconTheme.empty())
-        app_indicator_set_icon_theme_path(native->indicator, native->iconTheme.c_str());
-    app_indicator_set_title(native->indicator, getIdentifier().c_str());
-    native->menu = GTK_WIDGET(g_object_ref_sink(gtk_menu_new()));
-    app_indicator_set_menu(native->indicator, GTK_MENU(native->menu));
-    app_indicator_set_status(native->indicator, APP_INDICATOR_STATUS_ACTIVE);
+    if (*xembedTray || hasStatusNotifierWatcher(native->bus)) {
+        native->show(getIdentifier());
+        return;
+    }
+    // GTK and the item wait for the host: a session without one pays for neither.
+    const auto hostAppeared = [](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+        auto* tray = static_cast<Tray*>(data);
+        tray->native->stopWatching();
+        if (tray->native->show(tray->getIdentifier()))
+            tray->update();
+    };
+    native->hostWatch = g_bus_watch_name_on_connection(native->bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                       +hostAppeared, nullptr, this, nullptr);
 }
 
 Tray::~Tray()

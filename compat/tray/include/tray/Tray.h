@@ -6,11 +6,12 @@
 // The GTK/GLib work happens inside GLib's default main context, which joins the message pump
 // of the thread that made the tray: menu actions run there, inside WaitMessage or PeekMessageW.
 //
-// The constructor throws std::runtime_error when no tray can be shown: no display for GTK
-// ("Failed to create window"), no session bus or a bus that cannot be reached ("Failed to
-// register tray icon", with the reason after a colon). It never starts a session bus. A desktop
-// without a notification area yet is no failure: the item shows once a host (a
-// StatusNotifierWatcher or an XEmbed system tray) appears, as at the start of a session.
+// The constructor throws std::runtime_error when no tray can be shown: no display ("Failed to
+// create window"), no session bus or a bus that cannot be reached ("Failed to register tray
+// icon", with the reason after a colon). It never starts a session bus. A desktop without a
+// notification area yet is no failure: when a StatusNotifierWatcher comes onto the bus later (a
+// panel started after the program at login), GTK starts and the item shows then. An XEmbed
+// system tray is used only when it runs at the start.
 //
 // GTK is started without switching the process's locale.
 #include <memory>
