@@ -1,12 +1,12 @@
 #include "OsMgr.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
 #include <GLFW/glfw3.h>
 
 #include "OsWindow.h"
+#include "WindowIconImage.h"
 #include "core/ConfigMgr.h"
 #include "core/EngineLogger.h"
 #include "gui/GuiSystemMgr.h"
@@ -24,6 +24,8 @@ std::int64_t outside(std::int64_t coordinate, std::int64_t start, std::int64_t l
 bool OsMgr::before_init()
 {
     glfwInit();
+    // The primary window's icon decodes while the configuration and the scripts start.
+    beginDecodingWindowIcon();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_FALSE);
@@ -55,9 +57,6 @@ void OsMgr::shutdown()
 
 bool OsMgr::post_shutdown()
 {
-    // The decoding worker wakes GLFW when it ends.
-    if (iconDecoding.valid())
-        iconDecoding.wait();
     glfwTerminate();
     EngineLogger::instance()->info("[OsMgr] [PostShutdown] glfw terminated!");
     return true;
@@ -89,35 +88,7 @@ OsWindow* OsMgr::createWindow(const OsWindowDesc& desc)
         return nullptr;
     installCallbacks(window->getGlfwWindow());
     addWindow(window);
-    awaitIcon(window);
     return window;
-}
-
-void OsMgr::awaitIcon(OsWindow* window)
-{
-    waitingForIcon.push_back(window);
-    if (iconDecoding.valid())
-        return;
-    iconDecoding = std::async(std::launch::async, [] {
-        WindowIconImage icon = decodeWindowIcon();
-        // A frame loop asleep in WaitMessage hands it out at once.
-        glfwPostEmptyEvent();
-        return icon;
-    });
-}
-
-void OsMgr::giveIconToWaitingWindows()
-{
-    if (waitingForIcon.empty() || !iconDecoding.valid()
-        || iconDecoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return;
-    const WindowIconImage icon = iconDecoding.get();
-    for (OsWindow* window : std::exchange(waitingForIcon, {})) {
-        if (!icon.pixels)
-            continue;
-        GLFWimage image{icon.width, icon.height, icon.pixels.get()};
-        glfwSetWindowIcon(window->getGlfwWindow(), 1, &image);
-    }
 }
 
 void OsMgr::addWindow(OsWindow* window)
@@ -133,7 +104,6 @@ void OsMgr::destroyListedWindow(OsWindow* window)
         if (std::erase(windows, window) == 0)
             return;
     }
-    std::erase(waitingForIcon, window);
     window->destroy();
     if (window == primaryWindow)
         primaryWindow = nullptr;
@@ -223,7 +193,6 @@ void OsMgr::swapBuffers()
 {
     if (primaryWindow != nullptr && primaryWindow->getGlfwWindow() != nullptr)
         glfwSwapBuffers(primaryWindow->getGlfwWindow());
-    giveIconToWaitingWindows();
 }
 
 void OsMgr::processEvents(bool realtime)

@@ -1,9 +1,8 @@
 #pragma once
 // The windowing library and every engine window: GLFW start and stop, the primary window from
 // the configuration, the window list, the window callbacks, the per-frame message pump,
-// destruction of closed windows at frame end, the window icon, and a few desktop queries.
+// destruction of closed windows at frame end, and a few desktop queries.
 #include <cstdint>
-#include <future>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -13,7 +12,6 @@
 #include <windows.h>
 
 #include "OsWindowDesc.h"
-#include "WindowIconImage.h"
 #include "core/MgrSingleton.h"
 
 class OsWindow;
@@ -47,8 +45,6 @@ public:
     // one; all 0 without a monitor.
     std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> getMonitorWorkArea(std::int32_t x,
                                                                                           std::int32_t y) const;
-    // Presents the primary window's frame; windows waiting for the icon get it once it is
-    // decoded.
     void swapBuffers();
 
     // One frame's events: waits for a message unless realtime, then pumps.
@@ -59,8 +55,6 @@ private:
     void installCallbacks(GLFWwindow* glfwWindow);
     void addWindow(OsWindow* window);
     void destroyListedWindow(OsWindow* window);
-    void awaitIcon(OsWindow* window);
-    void giveIconToWaitingWindows();
     // A frame drawn from inside a resize, where the frame loop does not run.
     static void drawFrameNow();
 
@@ -80,6 +74,4 @@ private:
     OsWindow* primaryWindow = nullptr;
     std::vector<OsWindow*> windows;
     mutable std::mutex windowsMutex;
-    std::future<WindowIconImage> iconDecoding;
-    std::vector<OsWindow*> waitingForIcon;
 };

@@ -3,6 +3,20 @@
 #include <GLFW/glfw3.h>
 
 #include "OsWindow.h"
+#include "WindowIconImage.h"
+
+namespace {
+
+void setWindowIcon(GLFWwindow* window)
+{
+    const WindowIconImage icon = takeWindowIcon();
+    if (!icon.pixels)
+        return;
+    GLFWimage image{icon.width, icon.height, icon.pixels.get()};
+    glfwSetWindowIcon(window, 1, &image);
+}
+
+} // namespace
 
 OsWindow* OsWindowDesc::create() const
 {
@@ -15,7 +29,7 @@ OsWindow* OsWindowDesc::create() const
                                           nullptr);
     if (handle == nullptr)
         return nullptr;
-    // The icon follows once the window's first frame is on screen (OsMgr).
+    setWindowIcon(handle);
     auto* window = new OsWindow(handle, title);
     if (initCenter)
         window->moveToCenter();

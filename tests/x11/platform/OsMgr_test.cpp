@@ -100,34 +100,15 @@ std::vector<long> iconOf(OsWindow* window)
     return icon;
 }
 
-// Decoding the icon does not hold up a window: it comes with a frame presented after it.
-TEST_F(OsMgrTest, EveryWindowGetsTheIconWithAFrameOnScreen)
+// The primary window's icon was decoded ahead, on a worker thread; later windows decode their
+// own. Each has it as it is made.
+TEST_F(OsMgrTest, EveryWindowHasTheIconFromItsCreation)
 {
-    OsWindow* first = os()->createWindow(OsWindowDesc{});
-    OsWindow* second = os()->createWindow(OsWindowDesc{});
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(iconOf(first).empty());
-    const auto presentFrame = [] {
-        os()->processEvents(true);
-        os()->swapBuffers();
-    };
-    ASSERT_TRUE(platformtest::pumpUntil([&] {
-        presentFrame();
-        return !iconOf(first).empty();
-    }));
-    for (OsWindow* window : {first, second, os()->getPrimaryWindow()})
-        EXPECT_EQ(iconOf(window), (std::vector<long>{1024, 1024}));
-
-    // A window made later gets it too.
+    EXPECT_EQ(iconOf(os()->getPrimaryWindow()), (std::vector<long>{1024, 1024}));
     OsWindow* later = os()->createWindow(OsWindowDesc{});
-    ASSERT_TRUE(platformtest::pumpUntil([&] {
-        presentFrame();
-        return !iconOf(later).empty();
-    }));
+    ASSERT_NE(later, nullptr);
     EXPECT_EQ(iconOf(later), (std::vector<long>{1024, 1024}));
-    for (OsWindow* window : {first, second, later})
-        os()->destroyWindow(window);
+    os()->destroyWindow(later);
 }
 
 TEST_F(OsMgrTest, ClosedWindowStaysListedUntilTheFrameEnds)
