@@ -76,6 +76,16 @@ std::string joined(const std::string& first, const std::string& second)
     return first.empty() ? second : second.empty() ? first : first + "; " + second;
 }
 
+// Says so where a list stayed up after Escape until it was pressed again.
+std::string escapesNote(Subject& subject)
+{
+    const int repeated = subject.list().escapesRepeated();
+    if (repeated == 0)
+        return "";
+    return "Escape had to be pressed again " + std::to_string(repeated) + " time" + (repeated > 1 ? "s" : "") +
+           " (the list was still up 1 s after it)";
+}
+
 // What the peer's own log tells of where its start-up goes.
 std::string peerStartNote(const std::vector<PeerStartTimes>& starts)
 {
@@ -147,8 +157,14 @@ std::unique_ptr<PeerRun> DesktopBench::startPeer(int records, bool shown)
     }
     std::this_thread::sleep_for(settle);
     if (shown) {
-        if (!run->list().show(keyboard_) || !run->list().hide(keyboard_)) {
-            peerProblem_ = "the peer's shortcut did not show its list, or Escape did not hide it";
+        if (!run->list().show(keyboard_)) {
+            peerProblem_ = "the peer's shortcut brought no frame of its list within the time-out";
+            return nullptr;
+        }
+        // As between the timed shows: a user sees the list before pressing Escape.
+        std::this_thread::sleep_for(betweenSteps);
+        if (!run->list().hide(keyboard_)) {
+            peerProblem_ = "Escape did not hide the peer's list within the time-out";
             return nullptr;
         }
         std::this_thread::sleep_for(betweenSteps);
@@ -287,10 +303,14 @@ void DesktopBench::hotkey(int records)
 {
     std::vector<ShowTimes> morrowpad, peer;
     std::string morrowpadNote, peerNote;
-    if (auto run = startMorrowpad({.records = records}))
+    if (auto run = startMorrowpad({.records = records})) {
         morrowpad = showTimes(*run, keyboard_, plan_.shows, betweenSteps, morrowpadNote);
-    if (auto run = startPeer(records, true))
+        morrowpadNote = joined(morrowpadNote, escapesNote(*run));
+    }
+    if (auto run = startPeer(records, true)) {
         peer = showTimes(*run, keyboard_, plan_.shows, betweenSteps, peerNote);
+        peerNote = joined(peerNote, escapesNote(*run));
+    }
 
     const auto part = [](const std::vector<ShowTimes>& times, double (*of)(const ShowTimes&)) {
         std::vector<double> values;
@@ -326,10 +346,14 @@ void DesktopBench::memoryOverShows()
 {
     std::optional<ShowsMemory> morrowpad, peer;
     std::string morrowpadNote, peerNote;
-    if (auto run = startMorrowpad({.records = 1'000}))
+    if (auto run = startMorrowpad({.records = 1'000})) {
         morrowpad = bench::memoryOverShows(*run, keyboard_, plan_.memoryShows, morrowpadNote);
-    if (auto run = startPeer(1'000))
+        morrowpadNote = joined(morrowpadNote, escapesNote(*run));
+    }
+    if (auto run = startPeer(1'000)) {
         peer = bench::memoryOverShows(*run, keyboard_, plan_.memoryShows, peerNote);
+        peerNote = joined(peerNote, escapesNote(*run));
+    }
 
     const auto value = [](const std::optional<ShowsMemory>& memory, double ShowsMemory::*of) {
         return memory ? spreadOf({(*memory).*of}) : Spread{};

@@ -1,11 +1,35 @@
 #include "Keyboard.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 namespace bench {
+
+namespace {
+
+bool isInside(Display* display, Window window, Window ancestor)
+{
+    while (window != None && window != PointerRoot) {
+        if (window == ancestor)
+            return true;
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (window == root)
+            return false;
+        window = parent;
+    }
+    return false;
+}
+
+} // namespace
 
 Keyboard::Keyboard()
 {
@@ -35,6 +59,21 @@ Clock::time_point Keyboard::press(const std::vector<unsigned long>& keysyms)
         XTestFakeKeyEvent(display_, *code, False, CurrentTime);
     XSync(display_, False);
     return pressed;
+}
+
+bool Keyboard::waitForFocus(unsigned long window, std::chrono::milliseconds timeout)
+{
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        if (isInside(display_, focus, window))
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 } // namespace bench

@@ -12,11 +12,14 @@ using namespace std::chrono_literals;
 
 // A show of a large history by a slow build takes seconds; this only guards against a hang.
 constexpr auto frameTimeout = 10s;
+// A list still up this long after Escape did not take the key (the peer sometimes drops one that
+// comes within milliseconds of its first frame); a user would press it again.
+constexpr auto escapeTaken = 1s;
 
 } // namespace
 
-ListWindow::ListWindow(FrameWatch& frames, pid_t pid, unsigned long window)
-    : frames_(frames), pid_(pid), window_(window)
+ListWindow::ListWindow(FrameWatch& frames, pid_t pid, unsigned long window, bool keysThroughFocus)
+    : frames_(frames), pid_(pid), window_(window), keysThroughFocus_(keysThroughFocus)
 {
 }
 
@@ -40,8 +43,19 @@ std::optional<ShowTimes> ListWindow::show(Keyboard& keyboard)
 
 bool ListWindow::hide(Keyboard& keyboard)
 {
-    keyboard.press({XK_Escape});
-    return frames_.waitForMapped(window_, false, frameTimeout);
+    const Clock::time_point deadline = Clock::now() + frameTimeout;
+    // The window manager hands the focus over a little after the map, at times after the first frame.
+    if (keysThroughFocus_ && !keyboard.waitForFocus(window_, frameTimeout))
+        return false;
+    for (;;) {
+        keyboard.press({XK_Escape});
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (frames_.waitForMapped(window_, false, std::min<std::chrono::milliseconds>(escapeTaken, left)))
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        ++escapesRepeated_;
+    }
 }
 
 } // namespace bench

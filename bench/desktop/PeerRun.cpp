@@ -97,8 +97,10 @@ PeerRun::PeerRun(FrameWatch& frames, PeerHistories& histories, int records, bool
             {"XDG_DATA_HOME", (dir_ / "data").string()},
             {"XDG_CACHE_HOME", (dir_ / "cache").string()},
             {"LANG", "C.UTF-8"}};
-    dir_.write("config/copyq/copyq.conf",
-               "[Options]\nmaxitems=" + std::to_string(maxRecords) + "\nsave_delay_ms_on_item_added=0\n");
+    // Closed, its window hides as it does where a notification area is: this desktop has none, and
+    // it would be minimised instead, which openbox then animates back on about every other show.
+    dir_.write("config/copyq/copyq.conf", "[Options]\nmaxitems=" + std::to_string(maxRecords) +
+                                              "\nsave_delay_ms_on_item_added=0\nhide_main_window=true\n");
     dir_.write("config/copyq/copyq-commands.ini", showAtPointerCommand);
     history_ = std::make_unique<FileWatch>(dir_ / "config" / "copyq", historyName);
     const std::optional<fs::path> kept = records > 0 ? histories.find(records) : std::nullopt;
@@ -112,7 +114,7 @@ PeerRun::PeerRun(FrameWatch& frames, PeerHistories& histories, int records, bool
     startedAtWall_ = std::chrono::system_clock::now();
     process_ = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{"copyq"}, testsupport::ChildOptions{.env = serverEnv, .captureOutput = true});
-    list_ = std::make_unique<ListWindow>(frames, process_->pid());
+    list_ = std::make_unique<ListWindow>(frames, process_->pid(), 0, true);
     const Clock::time_point deadline = Clock::now() + startTimeout;
     if (timedStart)
         startTimes_ = readStartTimes(deadline);

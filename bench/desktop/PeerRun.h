@@ -1,8 +1,8 @@
 #pragma once
 // The peer, CopyQ, started with a fresh configuration folder (HOME and the XDG folders point
 // into a folder of its own), set to keep as many records as it can (10,000), to save its history
-// on every copy as Morrowpad does (its default waits 5 minutes after a copy), and given the
-// command a user adds to bring its list up at the pointer with Super+`.
+// on every copy as Morrowpad does (its default waits 5 minutes after a copy), to hide its window
+// when closed, and given the command a user adds to bring its list up at the pointer with Super+`.
 #include <algorithm>
 #include <map>
 #include <memory>
