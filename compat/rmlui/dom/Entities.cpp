@@ -17,6 +17,12 @@ constexpr NamedEntity kEntities[] = {
     {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0},
 };
 
+// A surrogate half is no character of its own: as UTF-8 it would be invalid.
+bool IsSurrogate(unsigned value)
+{
+    return value >= 0xD800 && value <= 0xDFFF;
+}
+
 // The code point of the reference between '&' and ';', or 0.
 Character ParseReference(std::string_view name)
 {
@@ -26,7 +32,7 @@ Character ParseReference(std::string_view name)
         unsigned value = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
         if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || value == 0 ||
-            value > 0x10FFFF)
+            value > 0x10FFFF || IsSurrogate(value))
             return 0;
         return Character(value);
     }

@@ -4,7 +4,8 @@
 
 namespace Rml {
 
-// &lt; &gt; &amp; &quot; &apos; &nbsp; &#n; &#xh;. Anything else stays as written.
+// &lt; &gt; &amp; &quot; &apos; &nbsp; &#n; &#xh; of a character. Anything else (a surrogate,
+// NUL, beyond U+10FFFF) stays as written.
 String DecodeRml(const String& text);
 // &lt; &gt; &amp; &quot; for writing text back as RML.
 String EncodeRml(const String& text);

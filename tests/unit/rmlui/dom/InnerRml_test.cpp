@@ -50,6 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                       InnerRmlCase{"&#39;q&#39;&amp;&quot;", "'q'&\"", "'q'&amp;&quot;"},
                       InnerRmlCase{"&#x4E2D;&#25991;", "中文", "中文"},
                       InnerRmlCase{"&unknown; &#0; &#xZZ;", "&unknown; &#0; &#xZZ;", "&amp;unknown; &amp;#0; &amp;#xZZ;"},
+                      // No character of their own: kept as written rather than made invalid UTF-8.
+                      InnerRmlCase{"&#xD800;&#xdfff;", "&#xD800;&#xdfff;", "&amp;#xD800;&amp;#xdfff;"},
+                      InnerRmlCase{"&#55296;&#57343;", "&#55296;&#57343;", "&amp;#55296;&amp;#57343;"},
+                      InnerRmlCase{"&#x110000;&#1114112;", "&#x110000;&#1114112;", "&amp;#x110000;&amp;#1114112;"},
+                      InnerRmlCase{"&#xD7FF;&#xE000;&#x10FFFF;", "\ud7ff\ue000\U0010FFFF", "\ud7ff\ue000\U0010FFFF"},
                       InnerRmlCase{"\t ", "", ""},
                       InnerRmlCase{"a\r\nb<br/>c\rd", "a\nb<br>c\nd", "a\nb<br />c\nd"},
                       InnerRmlCase{"<BR />x<br\n/>", "<br>x<br>", "<br />x<br />"},
