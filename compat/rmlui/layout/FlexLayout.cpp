@@ -37,6 +37,15 @@ float SpecifiedBorderSize(const Length& length, float base, float edges, const C
     return specified < 0.0f ? -1.0f : ToContentSize(specified, edges, values) + edges;
 }
 
+// A length that sizes and positions can be built from: NaN becomes 0, an infinity the largest
+// float.
+float FiniteLength(float length)
+{
+    if (std::isnan(length))
+        return 0.0f;
+    return std::clamp(length, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+}
+
 // Grows or shrinks the items to fill the main size; items that reach a limit are frozen
 // there and the rest share what is left.
 void ResolveFlexibleLengths(std::vector<FlexItem>& items, float container_main)
@@ -53,7 +62,8 @@ void ResolveFlexibleLengths(std::vector<FlexItem>& items, float container_main)
         item.main = item.hypothetical;
         item.frozen = factor(item) <= 0.0f || (grow ? item.base > item.hypothetical : item.base < item.hypothetical);
     }
-    while (true) {
+    // Every pass but the last freezes at least one item.
+    for (size_t pass = 0; pass <= items.size(); ++pass) {
         float free_space = container_main;
         float factors = 0.0f;
         for (const FlexItem& item : items) {
@@ -72,6 +82,13 @@ void ResolveFlexibleLengths(std::vector<FlexItem>& items, float container_main)
             item.violation = item.main - target;
             violation += item.violation;
         }
+        // Sizes too large to add up share nothing: the items keep their clamped base size.
+        if (!std::isfinite(violation)) {
+            for (FlexItem& item : items)
+                if (!item.frozen)
+                    item.main = item.hypothetical;
+            break;
+        }
         for (FlexItem& item : items)
             if (!item.frozen && (violation == 0.0f || (violation > 0.0f && item.violation > 0.0f) ||
                                  (violation < 0.0f && item.violation < 0.0f)))
@@ -79,6 +96,8 @@ void ResolveFlexibleLengths(std::vector<FlexItem>& items, float container_main)
         if (violation == 0.0f)
             break;
     }
+    for (FlexItem& item : items)
+        item.main = FiniteLength(item.main);
 }
 
 float Clamp(const FlexItem& item, float main)

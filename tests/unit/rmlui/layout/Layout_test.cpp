@@ -3,6 +3,7 @@
 
 #include <RmlUi/Core/FontEngine.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,28 @@ TEST_F(LayoutTest, FlexRowGrowsAndShrinksWithinLimits)
     // 100px too wide: both shrink by their base size until the second reaches its minimum.
     EXPECT_FLOAT_EQ(document->GetElementById("e")->GetOffsetWidth(), 150.0f);
     EXPECT_FLOAT_EQ(document->GetElementById("d")->GetOffsetWidth(), 150.0f);
+}
+
+// Sizes whose sum or share is infinite or NaN: the layout ends with finite sizes.
+TEST_F(LayoutTest, FlexLinesOfHugeSizesEndWithFiniteSizes)
+{
+    const std::vector<std::string> item_styles = {
+        "width: 3e38px",                      // the sum is infinite, the share NaN
+        "width: 1e38px; flex-shrink: 1e10",   // the shrink factors add up to infinity
+        "width: 0; flex-grow: 3e38",          // the grow factors add up to infinity
+        "flex-basis: 3e38px; flex-grow: 1",
+    };
+    for (const std::string& style : item_styles) {
+        Rml::ElementDocument* document = Load(
+            "div { display: block; } .row { display: flex; width: 300px; height: 20px; }",
+            "<div class='row'><div id='a' style='" + style + "'/><div id='b' style='" + style + "'/></div>");
+        for (const char* id : {"a", "b"}) {
+            Rml::Element* item = document->GetElementById(id);
+            EXPECT_TRUE(std::isfinite(item->GetOffsetWidth())) << style;
+            EXPECT_TRUE(std::isfinite(item->GetAbsoluteLeft())) << style;
+        }
+        document->Close();
+    }
 }
 
 TEST_F(LayoutTest, FlexColumnCentresItsItems)
