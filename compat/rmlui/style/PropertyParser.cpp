@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "style/PropertyTable.h"
@@ -37,7 +38,8 @@ bool ParseNumeric(std::string_view text, unsigned kinds, Property& out)
     if (!text.empty() && text[0] == '+')
         ++begin;
     const auto [end, error] = std::from_chars(begin, text.data() + text.size(), number);
-    if (error != std::errc())
+    // "nan" and "inf" read as numbers, but no length or factor can be built from them.
+    if (error != std::errc() || !std::isfinite(number))
         return false;
     const std::string_view unit(end, size_t(text.data() + text.size() - end));
 
@@ -128,7 +130,7 @@ bool ParseFunctionColour(std::string_view text, Colourb& out)
         const std::string_view argument = Trim(arguments.substr(0, comma));
         float value = 0.0f;
         const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), value);
-        if (error != std::errc() || end != argument.data() + argument.size())
+        if (error != std::errc() || end != argument.data() + argument.size() || !std::isfinite(value))
             return false;
         channels[i] = byte(std::clamp(value, 0.0f, 255.0f));
         if (comma != std::string_view::npos)

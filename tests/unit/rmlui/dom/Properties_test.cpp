@@ -65,6 +65,23 @@ TEST(InlineProperties, InvalidDeclarationsChangeNothing)
     EXPECT_EQ(element.GetLocalProperty("border-top-width"), nullptr);
 }
 
+// Numbers that no length, factor or colour can be built from are refused like a typo.
+TEST(InlineProperties, NonFiniteNumbersAreRefused)
+{
+    Rml::Element element("div");
+    const std::pair<const char*, const char*> declarations[] = {
+        {"width", "nanpx"},          {"width", "-INFpx"},    {"height", "1e999px"},
+        {"flex-grow", "nan"},        {"flex-shrink", "inf"}, {"font-weight", "infinity"},
+        {"color", "rgb(nan, 0, 0)"}, {"background-color", "rgba(0, 0, 0, inf)"},
+        {"margin", "1px nanpx"},
+    };
+    for (const auto& [name, value] : declarations) {
+        EXPECT_FALSE(element.SetProperty(name, value)) << name << ": " << value;
+        EXPECT_EQ(element.GetLocalProperty(name), nullptr) << name << ": " << value;
+    }
+    EXPECT_EQ(element.GetLocalProperty("margin-top"), nullptr);
+}
+
 TEST(InlineProperties, StyleAttributeAndRemoval)
 {
     Rml::Element element("div");
