@@ -7,6 +7,7 @@
 #include "RmlUi/Core/Context.h"
 #include "RmlUi/Core/Element.h"
 #include "RmlUi/Core/ElementDocument.h"
+#include "core/ClampToInt.h"
 #include "debugger/DebuggerOverlay.h"
 #include "dom/ElementState.h"
 #include "layout/FontAccess.h"
@@ -59,7 +60,8 @@ String Describe(const Element& element, Vector2f size)
         text += "#" + element.GetId();
     for (const String& name : element.GetClassList())
         text += "." + name;
-    return text + " " + std::to_string(int(std::round(size.x))) + " x " + std::to_string(int(std::round(size.y)));
+    return text + " " + std::to_string(ClampToInt(std::round(size.x))) + " x " +
+           std::to_string(ClampToInt(std::round(size.y)));
 }
 
 // The element's own face, or its document's when the element has none.

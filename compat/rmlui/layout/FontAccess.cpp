@@ -3,9 +3,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/ClampToInt.h"
+
 namespace Rml {
 
 namespace {
+
+// The largest size a face is made at: a glyph's bitmap, or the box that stands in for a missing
+// one, grows with the square of it.
+constexpr int kLargestFontSize = 2048;
 
 int scope_depth = 0;
 std::vector<std::pair<const ComputedValues*, FontFaceHandle>> found_faces;
@@ -14,7 +20,7 @@ FontFaceHandle LookUpFontFace(const ComputedValues& values)
 {
     const auto style = values.font_style == FontStyle::Italic ? Style::FontStyle::Italic : Style::FontStyle::Normal;
     return GetFontFaceHandle(values.font_family, style, static_cast<Style::FontWeight>(values.font_weight),
-                             int(values.font_size));
+                             ClampToInt(values.font_size, 0, kLargestFontSize));
 }
 
 } // namespace

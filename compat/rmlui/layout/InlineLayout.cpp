@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "RmlUi/Core/ElementText.h"
+#include "core/ClampToInt.h"
 #include "dom/ElementSVG.h"
 #include "dom/ElementState.h"
 #include "layout/FontAccess.h"
@@ -171,7 +172,7 @@ private:
         }
         // Too long for an empty line: break it between characters, at least one per line.
         while (!word.empty()) {
-            const FontFit fit = FitString(face, word, int(available_ - x_), FontBreak::Anywhere, !line_has_content_);
+            const FontFit fit = FitString(face, word, ClampToInt(available_ - x_), FontBreak::Anywhere, !line_has_content_);
             if (fit.length == 0) {
                 EndLine(false);
                 continue;
@@ -228,7 +229,8 @@ private:
         if (x + width <= right)
             return text;
         container_.GetState().content_cut = true;
-        const FontFit fit = FitString(face, text, int(right - x) + 1, FontBreak::Anywhere, false);
+        const int room = ClampToInt(right - x, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() - 1) + 1;
+        const FontFit fit = FitString(face, text, room, FontBreak::Anywhere, false);
         return text.substr(0, AfterCodePoints(text, fit.length, 1));
     }
 

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "core/ClampToInt.h"
+
 namespace Rml {
 
 namespace {
@@ -67,7 +69,7 @@ Contour BuildContour(Vector2f size, const std::array<float, 4>& border, const st
         const Vector2f inner_centre{corner_x + corner.sign_x * std::max(radius, bx),
                                     corner_y + corner.sign_y * std::max(radius, by)};
         const Vector2f inner_radius{std::max(0.0f, radius - bx), std::max(0.0f, radius - by)};
-        const int segments = radius > 0.0f ? std::clamp(int(radius), 1, 16) : 0;
+        const int segments = radius > 0.0f ? ClampToInt(radius, 1, 16) : 0;
         for (int k = 0; k <= segments; ++k) {
             const float t = segments ? float(k) / float(segments) : 0.0f;
             const float angle = (corner.start_angle + 90.0f * t) * std::numbers::pi_v<float> / 180.0f;

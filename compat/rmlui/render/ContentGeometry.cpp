@@ -5,6 +5,7 @@
 
 #include "RmlUi/Core/ElementText.h"
 #include "RmlUi/Core/FontEngine.h"
+#include "core/ClampToInt.h"
 #include "dom/ElementSVG.h"
 #include "dom/ElementState.h"
 
@@ -63,7 +64,7 @@ void BuildSvgGeometry(ElementSVG& element, RenderInterface& render_interface, st
     const Box& box = element.GetState().box;
     const Vector2f position = box.GetPosition(BoxArea::Content);
     const Vector2f content = box.GetSize(BoxArea::Content);
-    const Vector2i size{int(std::round(content.x)), int(std::round(content.y))};
+    const Vector2i size{ClampToInt(std::round(content.x)), ClampToInt(std::round(content.y))};
     const SvgDocument* document = element.GetDocument();
     if (!document || size.x < 1 || size.y < 1)
         return;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/ElementText.h"
+#include "core/ClampToInt.h"
 #include "dom/ElementSVG.h"
 #include "dom/ElementState.h"
 #include "render/BackgroundBorder.h"
@@ -15,6 +17,10 @@
 namespace Rml {
 
 namespace {
+
+// Scissor edges of a far-off clip stop here, well beyond any screen, so that the width between
+// two of them still fits in an int.
+constexpr int kFarthestPixel = std::numeric_limits<int>::max() / 2;
 
 // The clip in force: the intersection of the client areas of the clipping ancestors, each
 // level linked to the one outside it so that "clip: n" can step out of n levels.
@@ -118,10 +124,13 @@ private:
         std::optional<std::array<int, 4>> region;
         if (clip) {
             const Rect& rect = clip->rect;
-            const int left = int(std::round(rect.left));
-            const int top = int(std::round(rect.top));
-            region = std::array<int, 4>{left, top, std::max(0, int(std::round(rect.right)) - left),
-                                        std::max(0, int(std::round(rect.bottom)) - top)};
+            const auto pixel = [](float position) {
+                return ClampToInt(std::round(position), -kFarthestPixel, kFarthestPixel);
+            };
+            const int left = pixel(rect.left);
+            const int top = pixel(rect.top);
+            region = std::array<int, 4>{left, top, std::max(0, pixel(rect.right) - left),
+                                        std::max(0, pixel(rect.bottom) - top)};
         }
         if (region == applied_)
             return;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/ClampToInt.h"
 #include "style/PropertyTable.h"
 
 namespace Rml {
@@ -18,6 +19,9 @@ float Length::Resolve(float base, float fallback) const
 }
 
 namespace {
+
+// Weights name faces from 1 to 1000; 0 asks for the family's default.
+constexpr int kHeaviestWeight = 1000;
 
 // Pixels of an absolute or relative length; font_size is what "em" refers to.
 float ToPixels(const Property& property, float font_size, const ComputeContext& context)
@@ -60,7 +64,8 @@ void ApplyFont(ComputedValues& values, const PropertyWinners& winners, float par
                        [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
     }
     if (const Property* weight = winners[size_t(PropertyId::FontWeight)])
-        values.font_weight = weight->unit == Property::Unit::Keyword ? (weight->keyword == 1 ? 700 : 400) : int(weight->number);
+        values.font_weight = weight->unit == Property::Unit::Keyword ? (weight->keyword == 1 ? 700 : 400)
+                                                                     : ClampToInt(weight->number, 0, kHeaviestWeight);
     if (const Property* line_height = winners[size_t(PropertyId::LineHeight)]) {
         values.line_height_is_factor = line_height->unit == Property::Unit::Number;
         if (values.line_height_is_factor)
@@ -133,7 +138,7 @@ void ApplyProperty(ComputedValues& values, PropertyId id, const Property& proper
             values.clip_type = static_cast<ComputedValues::ClipType>(property.keyword);
         } else {
             values.clip_type = ComputedValues::ClipType::Number;
-            values.clip_levels = int(property.number);
+            values.clip_levels = ClampToInt(property.number, 0);
         }
         break;
     case PropertyId::Cursor: values.cursor = property.text; break;

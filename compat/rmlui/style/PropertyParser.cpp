@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ClampToInt.h"
 #include "style/PropertyTable.h"
 
 namespace Rml {
@@ -132,7 +133,7 @@ bool ParseFunctionColour(std::string_view text, Colourb& out)
         const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), value);
         if (error != std::errc() || end != argument.data() + argument.size() || !std::isfinite(value))
             return false;
-        channels[i] = byte(std::clamp(value, 0.0f, 255.0f));
+        channels[i] = byte(ClampToInt(value, 0, 255));
         if (comma != std::string_view::npos)
             arguments.remove_prefix(comma + 1);
     }

@@ -4,6 +4,7 @@
 
 #include <RmlUi/Core.h>
 
+#include <array>
 #include <set>
 
 #include "MainPanel.h"
@@ -35,7 +36,11 @@ public:
         ++scissor_calls;
         scissor_enabled = enable;
     }
-    void SetScissorRegion(int, int, int, int) override { ++scissor_calls; }
+    void SetScissorRegion(int x, int y, int width, int height) override
+    {
+        ++scissor_calls;
+        last_scissor = {x, y, width, height};
+    }
     bool GenerateTexture(Rml::TextureHandle& texture, const Rml::byte*, const Rml::Vector2i&) override
     {
         texture = ++last_handle;
@@ -57,6 +62,7 @@ public:
     int textures_made = 0;
     int scissor_calls = 0;
     bool scissor_enabled = false;
+    std::array<int, 4> last_scissor{};
     std::set<std::uintptr_t> live_geometry;
     std::set<std::uintptr_t> live_textures;
 
@@ -121,6 +127,23 @@ TEST_F(RenderTest, ClippedTextScissorsOnlyAroundTheEntryThatOverflows)
     Frame();
     // On for the three-line entry's text, and off again.
     EXPECT_EQ(render_interface.scissor_calls, 3);
+}
+
+// A clip wider than an int can hold: the scissor still takes in its visible part.
+TEST_F(RenderTest, AClipReachingFarBeyondTheScreenStillShowsWhatIsInIt)
+{
+    Rml::Element* root = panel.document->GetElementById("root-area-id");
+    root->SetInnerRML("<div style='display: block; width: 100px'>"
+                      "<div style='display: block; overflow: hidden; width: 1e10px; height: 20px'>"
+                      "<div style='display: block; width: 50px; height: 30px; background-color: red'/></div></div>");
+    render_interface.ResetCounts();
+    Frame();
+    ASSERT_GT(render_interface.scissor_calls, 0);
+    const auto [x, y, width, height] = render_interface.last_scissor;
+    Rml::Element* clip = root->GetFirstChild()->GetFirstChild();
+    EXPECT_EQ(x, int(clip->GetAbsoluteLeft()));
+    EXPECT_GT(x + width, int(clip->GetAbsoluteLeft()) + 50);
+    EXPECT_EQ(height, 20);
 }
 
 TEST_F(RenderTest, ShutdownReleasesEveryTextureAndMesh)

@@ -3,6 +3,7 @@
 
 #include <RmlUi/Core.h>
 
+#include <limits>
 #include <map>
 #include <string>
 
@@ -80,6 +81,34 @@ TEST(InlineProperties, NonFiniteNumbersAreRefused)
         EXPECT_EQ(element.GetLocalProperty(name), nullptr) << name << ": " << value;
     }
     EXPECT_EQ(element.GetLocalProperty("margin-top"), nullptr);
+}
+
+// Whole numbers taken from huge or negative values stay within what they can mean.
+TEST(InlineProperties, WholeNumberValuesAreClampedToTheirRange)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        int Rml::ComputedValues::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"font-weight", "1e11", &Rml::ComputedValues::font_weight, 1000},
+        {"font-weight", "-1e11", &Rml::ComputedValues::font_weight, 0},
+        {"font-weight", "600", &Rml::ComputedValues::font_weight, 600},
+        {"clip", "1e30", &Rml::ComputedValues::clip_levels, std::numeric_limits<int>::max()},
+        {"clip", "-1e30", &Rml::ComputedValues::clip_levels, 0},
+        {"clip", "2", &Rml::ComputedValues::clip_levels, 2},
+    };
+    testpanel::NullRenderInterface render_interface;
+    testpanel::MainPanel panel(render_interface);
+    Rml::Element* root = panel.document->GetElementById("root-area-id");
+    for (const Case& test : cases) {
+        ASSERT_TRUE(root->SetProperty(test.name, test.value)) << test.name << ": " << test.value;
+        panel.context->Update();
+        EXPECT_EQ(root->GetState().Computed().*test.field, test.expected) << test.name << ": " << test.value;
+        root->RemoveProperty(test.name);
+    }
 }
 
 TEST(InlineProperties, StyleAttributeAndRemoval)

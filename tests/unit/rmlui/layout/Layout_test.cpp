@@ -272,6 +272,16 @@ TEST_F(LayoutTest, ElementsOutsideTheirParentsBoxAreFoundWhereverTheyMove)
     EXPECT_NE(context_->GetElementAtPoint(middle(escaped)), escaped);
 }
 
+TEST_F(LayoutTest, TextBeyondTheLargestFontSizeIsDrawnAtTheLargest)
+{
+    Rml::ElementDocument* document = Load("div { display: block; font-family: Consolas; width: 10px; }",
+                                          "<div id='huge' style='font-size: 1e30px'>W</div>"
+                                          "<div id='largest' style='font-size: 2048px'>W</div>");
+    const float largest = document->GetElementById("largest")->GetScrollWidth();
+    EXPECT_GT(largest, 1000.0f);
+    EXPECT_FLOAT_EQ(document->GetElementById("huge")->GetScrollWidth(), largest);
+}
+
 TEST_F(LayoutTest, TextOfAnUnknownFamilyTakesNoWidth)
 {
     Rml::ElementDocument* document = Load("div { display: block; font-family: Nothing; }",
