@@ -1,6 +1,7 @@
 #include "dom/ElementSVG.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/Log.h"
@@ -16,7 +17,7 @@ float ParseSizeAttribute(const String& value)
 {
     float number = 0.0f;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error != std::errc())
+    if (error != std::errc() || !std::isfinite(number))
         return 0.0f;
     const std::string_view unit(end, size_t(value.data() + value.size() - end));
     return unit.empty() || unit == "px" ? number : 0.0f;

@@ -282,6 +282,17 @@ TEST_F(LayoutTest, TextBeyondTheLargestFontSizeIsDrawnAtTheLargest)
     EXPECT_FLOAT_EQ(document->GetElementById("huge")->GetScrollWidth(), largest);
 }
 
+TEST_F(LayoutTest, SvgSizeAttributesThatAreNoFiniteNumberAreIgnored)
+{
+    const std::pair<const char*, float> widths[] = {{"12", 12.0f}, {"inf", 0.0f}, {"-inf", 0.0f}, {"nan", 0.0f}, {"1e999", 0.0f}};
+    for (const auto& [attribute, width] : widths) {
+        Rml::ElementDocument* document =
+            Load("div { display: block; }", std::string("<div><svg id='image' height='10' width='") + attribute + "'/></div>");
+        EXPECT_FLOAT_EQ(document->GetElementById("image")->GetOffsetWidth(), width) << attribute;
+        document->Close();
+    }
+}
+
 TEST_F(LayoutTest, TextOfAnUnknownFamilyTakesNoWidth)
 {
     Rml::ElementDocument* document = Load("div { display: block; font-family: Nothing; }",
