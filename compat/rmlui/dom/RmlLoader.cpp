@@ -14,6 +14,7 @@
 #include "RmlUi/Core/Log.h"
 #include "core/CoreState.h"
 #include "dom/Entities.h"
+#include "dom/TreeDepth.h"
 #include "style/StyleSheet.h"
 
 namespace Rml {
@@ -114,16 +115,30 @@ int LineOf(const String& rml, ptrdiff_t offset)
     return 1 + int(std::count(rml.begin(), rml.begin() + std::clamp<ptrdiff_t>(offset, 0, ptrdiff_t(rml.size())), '\n'));
 }
 
-// document is null for fragments, whose scripts are ignored.
-void BuildChildren(const pugi::xml_node& node, Element& parent, ElementDocument* document, const String& rml)
+struct TreeBuild {
+    ElementDocument* document; // null for fragments, whose scripts are ignored
+    const String& rml;
+    bool cut = false; // content below the depth limit was dropped
+};
+
+// Whether a child can go below an element at this depth; notes the content dropped otherwise.
+bool HasRoom(int depth, TreeBuild& build)
 {
+    if (depth < kMaxTreeDepth)
+        return true;
+    build.cut = true;
+    return false;
+}
+
+// depth is the parent's, counted from the root of its tree.
+void BuildChildren(const pugi::xml_node& node, Element& parent, int depth, TreeBuild& build)
+{
+    ElementDocument* document = build.document;
     for (const pugi::xml_node& child : node.children()) {
-        if (child.type() == pugi::node_pcdata) {
-            AppendText(parent, DecodeRml(child.value()));
-            continue;
-        }
-        if (child.type() == pugi::node_cdata) {
-            AppendText(parent, child.value());
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            const String text = child.type() == pugi::node_pcdata ? DecodeRml(child.value()) : String(child.value());
+            if (!IsWhiteSpaceOnly(text) && HasRoom(depth, build))
+                AppendText(parent, text);
             continue;
         }
         if (child.type() != pugi::node_element)
@@ -136,14 +151,17 @@ void BuildChildren(const pugi::xml_node& node, Element& parent, ElementDocument*
             if (!source.empty())
                 document->LoadExternalScript(JoinDocumentPath(document->GetSourceURL(), source));
             else
-                document->LoadInlineScript(child.child_value(), document->GetSourceURL(), LineOf(rml, child.offset_debug()));
+                document->LoadInlineScript(child.child_value(), document->GetSourceURL(),
+                                           LineOf(build.rml, child.offset_debug()));
             continue;
         }
+        if (!HasRoom(depth, build))
+            continue;
         ElementPtr element = Factory::InstanceElement(tag);
         for (const pugi::xml_attribute& attribute : child.attributes())
             element->SetAttribute(Lower(attribute.name()), DecodeRml(attribute.value()));
         Element* added = parent.AppendChild(std::move(element));
-        BuildChildren(child, *added, document, rml);
+        BuildChildren(child, *added, depth + 1, build);
     }
 }
 
@@ -211,7 +229,11 @@ std::shared_ptr<ElementDocument> ParseDocument(const String& rml, const String& 
     const pugi::xml_node body = root.child("body");
     for (const pugi::xml_attribute& attribute : body.attributes())
         document->SetAttribute(Lower(attribute.name()), DecodeRml(attribute.value()));
-    BuildChildren(body, *document, document.get(), rml);
+    TreeBuild build{document.get(), rml};
+    BuildChildren(body, *document, 0, build);
+    if (build.cut)
+        Log::Message(Log::LT_WARNING, "Elements of document %s nested deeper than %d levels were dropped.",
+                     source_url.c_str(), kMaxTreeDepth);
     return document;
 }
 
@@ -225,6 +247,16 @@ std::shared_ptr<StyleSheet> LoadDocumentStyleSheet(const String& rml, const Stri
 
 void AppendRmlFragment(Element& parent, const String& rml)
 {
+    const int depth = DepthOf(parent);
+    const auto warn_cut = [] {
+        Log::Message(Log::LT_WARNING, "Elements of RML fragment nested deeper than %d levels were dropped.",
+                     kMaxTreeDepth);
+    };
+    if (depth >= kMaxTreeDepth) {
+        if (!IsWhiteSpaceOnly(rml))
+            warn_cut();
+        return;
+    }
     if (rml.find('<') == String::npos) {
         AppendText(parent, DecodeRml(rml));
         return;
@@ -238,7 +270,10 @@ void AppendRmlFragment(Element& parent, const String& rml)
         AppendText(parent, DecodeRml(rml));
         return;
     }
-    BuildChildren(xml.child("body"), parent, nullptr, wrapped);
+    TreeBuild build{nullptr, wrapped};
+    BuildChildren(xml.child("body"), parent, depth, build);
+    if (build.cut)
+        warn_cut();
 }
 
 } // namespace Rml

@@ -3,6 +3,7 @@
 
 #include <RmlUi/Core.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -108,6 +109,69 @@ TEST_F(CoreTest, MissingOrMalformedDocumentsLoadAsNothing)
     EXPECT_EQ(context->LoadDocumentFromMemory("<rml><body><div></body></rml>", "broken.rml"), nullptr);
     EXPECT_TRUE(system_interface.Logged("Failed to parse document broken.rml"));
     EXPECT_EQ(context->GetNumDocuments(), 0);
+}
+
+// levels nested divs around a text.
+std::string NestedDivs(int levels)
+{
+    std::string rml;
+    for (int i = 0; i < levels; ++i)
+        rml += "<div>";
+    rml += "x";
+    for (int i = 0; i < levels; ++i)
+        rml += "</div>";
+    return rml;
+}
+
+// The deepest element below root along first children, and its depth.
+std::pair<Rml::Element*, int> Deepest(Rml::Element& root)
+{
+    Rml::Element* deepest = &root;
+    int depth = 0;
+    for (Rml::Element* child = root.GetFirstChild(); child; child = child->GetFirstChild(), ++depth)
+        deepest = child;
+    return {deepest, depth};
+}
+
+TEST_F(CoreTest, ContentNestedBeyondTheDepthLimitIsDroppedWithOneWarningPerLoad)
+{
+    ASSERT_TRUE(Rml::Initialise());
+    Rml::Context* context = Rml::CreateContext("main", {10, 10});
+    const auto warnings = [this] {
+        return std::count_if(system_interface.messages.begin(), system_interface.messages.end(), [](const auto& entry) {
+            return entry.first == Rml::Log::LT_WARNING && entry.second.find("nested deeper than 256 levels") != std::string::npos;
+        });
+    };
+    const std::string far_too_deep = NestedDivs(100000);
+    Rml::ElementDocument* document =
+        context->LoadDocumentFromMemory("<rml><body>" + far_too_deep + "</body></rml>", "deep.rml");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(Deepest(*document).second, 256);
+    EXPECT_EQ(warnings(), 1);
+    document->Show();
+    context->Update();
+    context->Render();
+
+    // A fragment counts its depth from the root of the tree it joins.
+    Rml::Element* first = document->GetFirstChild();
+    first->SetInnerRML(far_too_deep);
+    EXPECT_EQ(Deepest(*document).second, 256);
+    EXPECT_EQ(warnings(), 2);
+    Rml::Element* deepest = Deepest(*document).first;
+    deepest->SetInnerRML("<div/>");
+    deepest->SetInnerRML("text");
+    EXPECT_EQ(deepest->GetNumChildren(), 0);
+    EXPECT_EQ(warnings(), 4);
+
+    // Content that reaches the limit exactly is kept whole.
+    first->SetInnerRML(NestedDivs(254));
+    const auto [innermost, depth] = Deepest(*document);
+    EXPECT_EQ(depth, 256);
+    ASSERT_NE(dynamic_cast<Rml::ElementText*>(innermost), nullptr);
+    EXPECT_EQ(static_cast<Rml::ElementText*>(innermost)->GetText(), "x");
+    EXPECT_EQ(warnings(), 4);
+    context->Update();
+    context->Render();
 }
 
 TEST_F(CoreTest, LogKeepsAtMost1022Characters)
