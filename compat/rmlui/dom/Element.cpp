@@ -15,6 +15,7 @@
 #include "dom/Entities.h"
 #include "dom/RmlLoader.h"
 #include "dom/SharedNames.h"
+#include "dom/TreeDepth.h"
 #include "layout/Scrollbar.h"
 #include "style/PropertyTable.h"
 #include "style/StyleSheet.h"
@@ -112,6 +113,16 @@ void SetInlineProperties(Element& element, const PropertyList& properties)
 
 // Starts above the generation of an element whose bounds were never found.
 std::uint64_t geometry_generation = 1;
+
+// How many levels the element's subtree reaches below it, generated children included. Every
+// tree keeps to the depth limit, so neither does this recurse deeper.
+int LevelsBelow(const Element& element)
+{
+    int levels = 0;
+    for (int i = 0; i < element.GetNumChildren(true); ++i)
+        levels = std::max(levels, 1 + LevelsBelow(*element.GetChild(i)));
+    return levels;
+}
 
 } // namespace
 
@@ -358,9 +369,15 @@ Element* Element::InsertBefore(ElementPtr element, Element* adjacent_element)
     // would make the tree a cycle.
     if (!element || element->owner_document_ == element.get())
         return nullptr;
-    for (const Element* ancestor = this; ancestor; ancestor = ancestor->parent_)
+    int depth = 0; // the new child's
+    for (const Element* ancestor = this; ancestor; ancestor = ancestor->parent_, ++depth)
         if (ancestor == element.get())
             return nullptr;
+    if (depth + LevelsBelow(*element) > kMaxTreeDepth) {
+        Log::Message(Log::LT_WARNING, "Element %s not added: it would nest deeper than %d levels.",
+                     element->tag_->c_str(), kMaxTreeDepth);
+        return nullptr;
+    }
     if (Element* old_parent = element->parent_)
         old_parent->RemoveChild(element.get());
 

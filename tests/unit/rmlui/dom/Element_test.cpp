@@ -104,6 +104,41 @@ TEST_F(ElementTest, AppendChildRefusesWhatWouldMakeTheTreeACycle)
     EXPECT_EQ(panel.document->GetParentNode(), nullptr);
 }
 
+// A chain of n elements below a new root, and its deepest element.
+std::pair<Rml::ElementPtr, Rml::Element*> Chain(int levels)
+{
+    auto root = std::make_shared<Rml::Element>("div");
+    Rml::Element* deepest = root.get();
+    for (int i = 0; i < levels; ++i)
+        deepest = deepest->AppendChild(std::make_shared<Rml::Element>("div"));
+    return {root, deepest};
+}
+
+TEST(ElementChildren, AppendChildRefusesWhatWouldNestDeeperThanTheLimit)
+{
+    // Elements appended one below the other, as a script could in a loop.
+    auto root = std::make_shared<Rml::Element>("div");
+    Rml::Element* deepest = root.get();
+    int added = 0;
+    for (int i = 0; i < 100000; ++i)
+        if (Rml::Element* child = deepest->AppendChild(std::make_shared<Rml::Element>("div"))) {
+            deepest = child;
+            ++added;
+        }
+    EXPECT_EQ(added, 256);
+
+    // A subtree counts with everything below it, wherever it comes from.
+    const auto [tree, at_250] = Chain(250);
+    const auto [five_deep, unused_5] = Chain(5);
+    const auto [six_deep, unused_6] = Chain(6);
+    EXPECT_EQ(at_250->AppendChild(six_deep), nullptr);
+    EXPECT_EQ(six_deep->GetParentNode(), nullptr);
+    EXPECT_EQ(at_250->AppendChild(five_deep), five_deep.get());
+    const auto [other, at_1] = Chain(1);
+    EXPECT_EQ(at_1->InsertBefore(tree->GetChild(0)->shared_from_this(), nullptr), nullptr);
+    EXPECT_EQ(tree->GetNumChildren(), 1);
+}
+
 TEST(ElementChildren, KeepTheirOrderThroughInsertionsAndRemovalsAnywhere)
 {
     Rml::Element parent("div");
