@@ -13,6 +13,8 @@
 // :focus, click and double click, dragging ("drag: drag"), wheel scrolling and the scrollbar's
 // slider and track as default behaviour. Not done: drag-and-drop ("drag-drop", "clone"), tab
 // navigation, keyboard scrolling, the scrollbar's arrow buttons, text widgets.
+// Limits: elements nest at most 256 levels (the loader drops deeper content, AppendChild and
+// InsertBefore refuse it); numbers in styles must be finite (nan and inf are declaration errors).
 #include "Core/Box.h"
 #include "Core/Context.h"
 #include "Core/Core.h"
