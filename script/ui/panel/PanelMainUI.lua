@@ -14,6 +14,7 @@ local EmbedUiBase = require("ui.EmbedUiBase").EmbedUiBase
 local ListItemHelper = require("ui.utils.ListItemHelper").ListItemHelper
 local HtmlHelpers = require("ui.utils.HtmlHelpers")
 local LanguageHelpers = require("com.utils.LanguageHelpers")
+local TimerManager = require("com.mgr.TimerManager").TimerManager
 
 local Map, array, str = lualib.Map, lualib.array, lualib.string
 local MainUIConst, AppUrlConst, AppConst = const.MainUIConst, const.AppUrlConst, const.AppConst
@@ -23,6 +24,10 @@ local tr, fmt = LanguageHelpers.tr, LanguageHelpers.fmt
 local HOTKEY_NAME = "Super+`"
 
 local LIST_KEYS = { glfw.GLFW_KEY_ESCAPE, glfw.GLFW_KEY_ENTER, glfw.GLFW_KEY_UP, glfw.GLFW_KEY_DOWN }
+
+-- Entries made at a time while the list fills after start: the first batch before the first
+-- frame, one batch at every frame after it (some ten milliseconds each).
+local FILL_BATCH = 200
 
 local function primaryWindow()
     return zos.window.get_primary_window()
@@ -111,6 +116,11 @@ function PanelMainUI.prototype:constructor()
     self.styleScale = nil
     self.listRecords = nil
     self.listScale = nil
+    -- While the list fills after start: the records it fills with, the frame timer that goes on
+    -- with it, and whether the frame loop ran without waiting before.
+    self.fillRecords = nil
+    self.fillTimerId = nil
+    self.realtimeBeforeFill = false
 end
 
 function PanelMainUI.prototype:init(layoutFile)
@@ -124,10 +134,11 @@ function PanelMainUI.prototype:onLoaded()
     end
     self:setUpWindow()
     self.clipList = ListItemHelper.new(self, self.rootDoc:GetElementById("clip-area-id"), self.clipItem)
-    self:fillList(G.ui:getAllClipRecords())
-    self:scrollSelectIntoView()
+    -- The hotkey and the clipboard first: with a long history the entries take a while to make.
     self:registerHotkey()
     self.clipboardCbid = zos.event.register_event(zos.event.EventType.Clipboard, self, self.onClipboardEvent)
+    self:startFilling(G.ui:getAllClipRecords())
+    self:scrollSelectIntoView()
 
     self.pinTopNode = self.rootDoc:GetElementById("pin-btn-id")
     self.pinTopNode:AddEventListener("click", self.onBtnPinTopClicked, self, false)
@@ -199,6 +210,7 @@ end
 
 function PanelMainUI.prototype:onUnload()
     print("onUnload =======================")
+    self:stopFilling()
     for _, key in ipairs(LIST_KEYS) do
         G.keyMgr:unregisterKeyboardEvent(key, self, self.onKeyboardEvent)
     end
@@ -335,11 +347,68 @@ function PanelMainUI.prototype:fillList(records)
     self.listScale = self.styleScale
 end
 
+-- Makes the top entries now and the others a batch at every frame, without waiting for events
+-- meanwhile. The list fills with the records as they were at start: what comes later is added
+-- at the next show, as for a list made at once. Whatever needs the whole list before the end (a
+-- show, a step down the list) makes the rest at once.
+function PanelMainUI.prototype:startFilling(records)
+    self.listRecords = records
+    self.listScale = self.styleScale
+    self.fillRecords = {}
+    for position, record in ipairs(records) do
+        self.fillRecords[position] = record
+    end
+    if self:fillNext(FILL_BATCH) then
+        self.fillRecords = nil
+        return
+    end
+    self.realtimeBeforeFill = zorn.app.is_keep_realtime()
+    zorn.app.set_keep_realtime(true)
+    self.fillTimerId = TimerManager:getInstance():schedule(function(timer)
+        self:fillMore(timer.timerId)
+    end, 0, 0)
+end
+
+-- The entries of the next records of the fill; true when none is left.
+function PanelMainUI.prototype:fillNext(count)
+    local made = #self.clipList.allItemUis
+    local last = math.min(#self.fillRecords, made + count)
+    self.clipList:newItems(self.fillRecords, made + 1, last)
+    return last == #self.fillRecords
+end
+
+function PanelMainUI.prototype:fillMore(timerId)
+    if timerId ~= self.fillTimerId then
+        -- A timer scheduled in the frame the fill ended in could not be unscheduled then.
+        TimerManager:getInstance():unschedule(timerId)
+    elseif self:fillNext(FILL_BATCH) then
+        TimerManager:getInstance():unschedule(timerId)
+        self:stopFilling()
+    end
+end
+
+function PanelMainUI.prototype:stopFilling()
+    if self.fillTimerId == nil then
+        return
+    end
+    self.fillTimerId = nil
+    self.fillRecords = nil
+    zorn.app.set_keep_realtime(self.realtimeBeforeFill)
+end
+
+function PanelMainUI.prototype:finishFilling()
+    if self.fillTimerId ~= nil then
+        self:fillNext(#self.fillRecords)
+        self:stopFilling()
+    end
+end
+
 -- The entries stay between shows: the records not shown yet get theirs at their place. The list
 -- is made again from nothing only when its records come from elsewhere (the demo history gave
 -- way to the real one, or the history was loaded again) or the template's scale changed. Either
 -- way no entry is marked afterwards, as if every entry were new.
 function PanelMainUI.prototype:refresh()
+    self:stopFilling()
     local records = G.ui:getAllClipRecords()
     local keepEntries = records == self.listRecords and self.styleScale == self.listScale
     if keepEntries and self.selectedItem ~= nil then
@@ -369,6 +438,7 @@ function PanelMainUI.prototype:scrollSelectIntoView()
 end
 
 function PanelMainUI.prototype:switchToNextItem()
+    self:finishFilling()
     if self.selectedIndex < #self.clipList.allItemUis - 1 then
         self.selectedIndex = self.selectedIndex + 1
         self:scrollSelectIntoView()

@@ -33,9 +33,10 @@ function ListItemHelper.prototype:newItem(record, position)
     return item
 end
 
-function ListItemHelper.prototype:newItems(records)
-    for _, record in ipairs(records) do
-        self:newItem(record)
+-- For records[first..last] (all of them by default), after the entries already there.
+function ListItemHelper.prototype:newItems(records, first, last)
+    for position = first or 1, last or #records do
+        self:newItem(records[position])
     end
 end
 
