@@ -42,10 +42,9 @@ function ClipItemUI.prototype:constructor()
     self.clipItemText = nil
 end
 
+-- Its clicks come through the list (see PanelMainUI.onListClicked).
 function ClipItemUI.prototype:onLoaded()
     self.clipItemText = self.rootNode:GetElementById("clip-item-text-id")
-    self.rootNode:AddEventListener("dblclick", self.onDoubleClicked, self, true)
-    self.rootNode:AddEventListener("click", self.onItemClicked, self, false)
 end
 
 -- Shows the record trimmed and escaped; the record itself stays as copied.
@@ -133,7 +132,12 @@ function PanelMainUI.prototype:onLoaded()
         return
     end
     self:setUpWindow()
-    self.clipList = ListItemHelper.new(self, self.rootDoc:GetElementById("clip-area-id"), self.clipItem)
+    local listArea = self.rootDoc:GetElementById("clip-area-id")
+    self.clipList = ListItemHelper.new(self, listArea, self.clipItem)
+    -- One listener of each kind for the whole list rather than one per entry: with thousands of
+    -- entries their listeners took some three quarters of a kilobyte per record.
+    listArea:AddEventListener("dblclick", self.onListDoubleClicked, self, true)
+    listArea:AddEventListener("click", self.onListClicked, self, false)
     -- The hotkey and the clipboard first: with a long history the entries take a while to make.
     self:registerHotkey()
     self.clipboardCbid = zos.event.register_event(zos.event.EventType.Clipboard, self, self.onClipboardEvent)
@@ -473,6 +477,39 @@ function PanelMainUI.prototype:onKeyboardEvent(key, action)
         end
     end
     return true
+end
+
+-- The entry an event on the list happened in, nil for the gaps between entries. Handles are
+-- compared as themselves: an element has one handle at a time.
+function PanelMainUI.prototype:itemOfEvent(event)
+    local listArea = self.clipList.containerRoot
+    local element = event.target_element
+    while element ~= nil and not rawequal(element, listArea) do
+        local parent = element.parent_node
+        if rawequal(parent, listArea) then
+            for _, item in ipairs(self.clipList.allItemUis) do
+                if rawequal(item.rootNode, element) then
+                    return item
+                end
+            end
+        end
+        element = parent
+    end
+    return nil
+end
+
+function PanelMainUI.prototype:onListClicked(element, event)
+    local item = self:itemOfEvent(event)
+    if item ~= nil then
+        item:onItemClicked()
+    end
+end
+
+function PanelMainUI.prototype:onListDoubleClicked(element, event)
+    local item = self:itemOfEvent(event)
+    if item ~= nil then
+        item:onDoubleClicked()
+    end
 end
 
 -- Footer ------------------------------------------------------------------------------------------

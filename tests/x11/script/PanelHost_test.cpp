@@ -143,6 +143,20 @@ protected:
             }
             return entries;
         });
+        // The pointer's event of the given type on the text of the entry at the 0-based position,
+        // dispatched as the library dispatches input; false when there is no such entry.
+        harness.set_function("pointer_event", [](int position, const std::string& type) {
+            Rml::Element* list = listElement();
+            if (!list || position < 0 || position >= list->GetNumChildren())
+                return false;
+            // The entry holds its text area, which holds the text's box between two others.
+            Rml::Element* area = list->GetChild(position)->GetChild(0);
+            Rml::Element* text = area ? area->GetChild(1) : nullptr;
+            if (!text || text->GetId() != "clip-item-text-id")
+                return false;
+            text->DispatchEvent(type, {{"button", Rml::Variant(0)}});
+            return true;
+        });
         // Remembers every element of the list's entries as they are now...
         harness.set_function("watch_entries", [] {
             Rml::Element* list = listElement();

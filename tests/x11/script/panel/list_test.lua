@@ -149,4 +149,40 @@ function T.EachShowMarksTheTopEntryOnlyAndStylesAtTheCurrentScale()
     check.eq(entries[4]:find('"oldest"', 1, true) ~= nil, true, entries[4])
 end
 
+-- A click on an entry pastes its record and a double click logs its place, wherever the entry
+-- came from (made at start, or added at its place at a later show).
+function T.APointerOnAnEntryActsOnThatEntry()
+    local newest, middle, oldest = "newest <b> & 'quoted'", "  middle line\nsecond line  ", "oldest"
+    local cases = {
+        { name = "top entry", position = 0, pasted = newest },
+        { name = "last entry", position = 2, pasted = oldest },
+        { name = "after a copy", copy = "fourth", position = 2, pasted = middle },
+        { name = "new entry", copy = "fourth", position = 0, pasted = "fourth" },
+    }
+    for _, case in ipairs(cases) do
+        local panel = app.start(threeRecords)
+        hotkey(panel)
+        if case.copy ~= nil then
+            hide(panel)
+            app.copy(case.copy)
+            hotkey(panel)
+        end
+        local printed = {}
+        local realPrint = print
+        print = function(line)
+            printed[#printed + 1] = line
+        end
+        local dispatched = harness.pointer_event(case.position, "dblclick")
+        print = realPrint
+        check.eq(dispatched, true, case.name)
+        check.eq(printed, { "[DbClick] entry " .. case.position .. ", " .. #case.pasted .. " bytes" }, case.name)
+
+        check.eq(harness.pointer_event(case.position, "click"), true, case.name)
+        check.eq(harness.pump_until(function()
+            return zos.clipboard.get_clip_text() == case.pasted
+        end), true, case.name .. ": pasted")
+        app.stop()
+    end
+end
+
 return T
