@@ -116,10 +116,11 @@ function PanelMainUI.prototype:constructor()
     self.listRecords = nil
     self.listScale = nil
     -- While the list fills after start: the records it fills with, the frame timer that goes on
-    -- with it, and whether the frame loop ran without waiting before.
+    -- with it, and what the frame loop and the collector did before.
     self.fillRecords = nil
     self.fillTimerId = nil
     self.realtimeBeforeFill = false
+    self.pauseBeforeFill = nil
 end
 
 function PanelMainUI.prototype:init(layoutFile)
@@ -368,6 +369,9 @@ function PanelMainUI.prototype:startFilling(records)
     end
     self.realtimeBeforeFill = zorn.app.is_keep_realtime()
     zorn.app.set_keep_realtime(true)
+    -- The collector runs without a pause meanwhile: the garbage of making thousands of entries
+    -- would otherwise leave the heap, and the resident memory, up to twice what stays alive.
+    self.pauseBeforeFill = collectgarbage("setpause", 100)
     self.fillTimerId = TimerManager:getInstance():schedule(function(timer)
         self:fillMore(timer.timerId)
     end, 0, 0)
@@ -398,6 +402,7 @@ function PanelMainUI.prototype:stopFilling()
     self.fillTimerId = nil
     self.fillRecords = nil
     zorn.app.set_keep_realtime(self.realtimeBeforeFill)
+    collectgarbage("setpause", self.pauseBeforeFill)
 end
 
 function PanelMainUI.prototype:finishFilling()

@@ -28,6 +28,13 @@ local function framesUntilIdle()
     error("the list never stopped filling")
 end
 
+-- The collector's pause, left as it was.
+local function collectorPause()
+    local pause = collectgarbage("setpause", 200)
+    collectgarbage("setpause", pause)
+    return pause
+end
+
 local function hotkey(panel)
     panel:onClipWindowHotkeyClicked()
 end
@@ -75,6 +82,7 @@ local cases = {
 }
 
 function T.TheListFilledAfterStartIsTheListMadeFromNothing()
+    local pause = collectorPause()
     for _, case in ipairs(cases) do
         local panel, G = app.start(history())
         check.eq(panel.hotkeyCbid ~= nil, true, case.name .. ": hotkey registered")
@@ -94,6 +102,7 @@ function T.TheListFilledAfterStartIsTheListMadeFromNothing()
         hotkey(panel)
         check.eq(shown, harness.entries(), case.name)
         check.eq(zorn.app.is_keep_realtime(), false, case.name .. ": the loop waits for events again")
+        check.eq(collectorPause(), pause, case.name .. ": the collector pauses again")
         app.stop()
     end
 end
