@@ -63,9 +63,11 @@ TEST(UserDefaultLocaleName, NormalisesThePosixLocale)
 TEST(UserDefaultLocaleName, BufferTooSmallFails)
 {
     setenv("LC_ALL", "fil_PH.UTF-8", 1);
-    WCHAR buffer[6];
+    // "fil-PH" and its NUL need seven units.
+    WCHAR buffer[7];
     EXPECT_EQ(GetUserDefaultLocaleName(buffer, 6), 0);
     EXPECT_EQ(GetUserDefaultLocaleName(buffer, 7), 7);
+    EXPECT_EQ(std::wstring(buffer), L"fil-PH");
     unsetenv("LC_ALL");
 }
 
