@@ -22,6 +22,14 @@ std::size_t sequenceLength(unsigned char lead)
     return 0;
 }
 
+// Whether a decoded sequence is a character in its shortest form. An overlong form would let
+// "\xC0\x80" smuggle a NUL into the text; surrogates and values past U+10FFFF are no characters.
+bool isCharacter(unsigned codePoint, std::size_t length)
+{
+    constexpr unsigned shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    return codePoint >= shortest[length] && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+}
+
 } // namespace
 
 std::vector<Atom> textTargets()
@@ -63,6 +71,7 @@ std::string utf8ToLatin1(const std::string& utf8)
             valid = valid && (next & 0xC0) == 0x80;
             codePoint = (codePoint << 6) | (next & 0x3F);
         }
+        valid = valid && isCharacter(codePoint, length);
         latin1.push_back(valid && codePoint < 0x100 ? static_cast<char>(codePoint) : '?');
         i += valid ? length : 1;
     }

@@ -12,7 +12,8 @@ namespace win32::selection {
 std::vector<Atom> textTargets();
 
 std::string latin1ToUtf8(const std::string& latin1);
-// Characters outside Latin-1, and bytes that are not UTF-8, become '?'.
+// A character outside Latin-1 becomes one '?'; so does each byte that is not part of well-formed
+// UTF-8 (overlong forms, encoded surrogates and values past U+10FFFF included).
 std::string utf8ToLatin1(const std::string& utf8);
 
 } // namespace win32::selection

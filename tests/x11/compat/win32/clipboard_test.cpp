@@ -70,22 +70,28 @@ std::optional<std::string> readAnsiText()
     return text;
 }
 
-// Puts UTF-16 units (a NUL included when given) on the clipboard, as Windows programs do.
-bool writeUnicodeText(const std::u16string& text)
+// Puts text units (a NUL included when given) on the clipboard in a format, as Windows programs do.
+template <typename Unit, typename Text>
+bool writeText(UINT format, const Text& text)
 {
     if (!openClipboard())
         return false;
     EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (text.size() + 1) * sizeof(WCHAR));
-    auto* wide = static_cast<WCHAR*>(GlobalLock(block));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (text.size() + 1) * sizeof(Unit));
+    auto* units = static_cast<Unit*>(GlobalLock(block));
     for (std::size_t i = 0; i < text.size(); ++i)
-        wide[i] = text[i];
+        units[i] = static_cast<Unit>(text[i]);
     GlobalUnlock(block);
-    const bool written = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    const bool written = SetClipboardData(format, block) != nullptr;
     if (!written)
         GlobalFree(block);
     CloseClipboard();
     return written;
+}
+
+bool writeUnicodeText(const std::u16string& text)
+{
+    return writeText<WCHAR>(CF_UNICODETEXT, text);
 }
 
 bool available(UINT format)
@@ -252,6 +258,13 @@ TEST(Clipboard, OurTextIsServedInEveryTextTargetOnClipboardAndPrimary)
     EXPECT_EQ(pasteFromUs("primary", "UTF8_STRING"), "caf\xc3\xa9 \xe4\xb8\xad");
     // Read back from our own copy, without a conversion through the server.
     EXPECT_EQ(readUnicodeText(), utf16("caf\xc3\xa9 \xe4\xb8\xad"));
+}
+
+TEST(Clipboard, BytesThatAreNotUtf8ReachStringAsQuestionMarks)
+{
+    // CF_TEXT keeps the bytes as given; an overlong NUL must not become a NUL in STRING.
+    ASSERT_TRUE(writeText<char>(CF_TEXT, std::string("\xC0\x80" "A \xED\xA0\x80 caf\xC3\xA9")));
+    EXPECT_EQ(pasteFromUs("clipboard", "STRING"), std::string("??A ??? caf\xE9"));
 }
 
 TEST(Clipboard, TextEndsAtTheFirstNul)
