@@ -1,0 +1,19 @@
+# MORROWPAD_SANITIZE=ON builds every target with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Undefined behaviour aborts like a memory error does, so any report fails its test; the tests get
+# their sanitizer options from CTest (MORROWPAD_TEST_ENVIRONMENT), leaks of third-party libraries
+# are suppressed in tools/sanitizer/lsan.supp.
+option(MORROWPAD_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+set(MORROWPAD_TEST_ENVIRONMENT "")
+if(MORROWPAD_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC's flow warnings see impossible sizes in the instrumented string code.
+        add_compile_options(-Wno-restrict)
+    endif()
+    set(MORROWPAD_TEST_ENVIRONMENT
+        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/sanitizer/lsan.supp:print_suppressions=0")
+endif()
