@@ -1,11 +1,11 @@
-# MORROWPAD_SANITIZE=ON builds every target with AddressSanitizer and UndefinedBehaviorSanitizer.
+# MORROWPAD_SANITIZE=ON (or MORROWPAD_FUZZ=ON) builds every target with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Undefined behaviour aborts like a memory error does, so any report fails its test; the tests get
 # their sanitizer options from CTest (MORROWPAD_TEST_ENVIRONMENT), leaks of third-party libraries
 # are suppressed in tools/sanitizer/lsan.supp.
 option(MORROWPAD_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 set(MORROWPAD_TEST_ENVIRONMENT "")
-if(MORROWPAD_SANITIZE)
+if(MORROWPAD_SANITIZE OR MORROWPAD_FUZZ)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
