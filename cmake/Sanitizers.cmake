@@ -10,7 +10,7 @@ if(MORROWPAD_SANITIZE OR MORROWPAD_FUZZ)
     add_link_options(-fsanitize=address,undefined)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         # GCC's flow warnings see impossible sizes in the instrumented string code.
-        add_compile_options(-Wno-restrict)
+        add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
     endif()
     set(MORROWPAD_TEST_ENVIRONMENT
         "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1"
