@@ -40,7 +40,8 @@ volatile int one = 1;
 volatile int zero = 0;
 int* volatile nowhere = nullptr;
 
-int crash(const char* kind)
+// The faults are wanted: a sanitizer build must let them reach the crash handler.
+__attribute__((no_sanitize("undefined"))) int crash(const char* kind)
 {
     CrashMgr_Win32::instance()->before_init();
     BaseLogger fileLogger("engine", "debug");
