@@ -5,6 +5,8 @@
 // 2. zdb.json.save_json of the history as the script holds it (Lua tables), the way the program
 //    saves after every copy: straight from the tables, against the JSON tree path (luaToJson,
 //    then saveJson) it replaces. Texts of 20 to 200 bytes, as in the side-by-side benchmark.
+//    Beside them the direct writer's text alone, into a sink that drops it: the save's share
+//    that is not the disk.
 // 3. zdb.json.load_json of the same files, as at start-up: straight into Lua tables, against
 //    the tree path (parse into a JSON tree, then jsonToLua).
 //
@@ -23,6 +25,7 @@
 #include "Statistics.h"
 #include "scripting/LuaJsonBridge.h"
 #include "services/JsonDbMgr.h"
+#include "services/JsonFileWriterLua.h"
 #include "services/ZDbBindModLua.h"
 
 namespace {
@@ -88,11 +91,28 @@ bool saveValueAgainstRawWrite(const std::string& dataPath, const std::string& ra
 
 // The old and the new way of one operation, measured alternately so that both see the same
 // state of the machine.
-void printSideBySide(int records, std::size_t bytes, std::vector<double> tree, std::vector<double> direct)
+void printSideBySide(int records, std::size_t bytes, std::vector<double> tree, std::vector<double> direct,
+                     std::vector<double> formatting = {})
 {
     const double before = bench::spreadOf(std::move(tree)).median;
     const double after = bench::spreadOf(std::move(direct)).median;
-    std::printf("%10d %14zu %12.2f %12.2f %8.2f\n", records, bytes, before, after, before / after);
+    std::printf("%10d %14zu %12.2f %12.2f %8.2f", records, bytes, before, after, before / after);
+    if (!formatting.empty())
+        std::printf(" %12.2f", bench::spreadOf(std::move(formatting)).median);
+    std::printf("\n");
+}
+
+// The direct writer's text of the value, handed to a sink that only counts it.
+double formattingMillis(sol::state& lua, const sol::object& data)
+{
+    lua_State* L = lua.lua_state();
+    std::size_t bytes = 0;
+    const double millis = millisOf([&] {
+        data.push(L);
+        JsonFileWriterLua(L, [&bytes](std::string_view chunk) { bytes += chunk.size(); }).write(lua_gettop(L));
+        lua_pop(L, 1);
+    });
+    return bytes > 0 ? millis : -1;
 }
 
 bool luaSavesAndLoads(const std::string& dataPath)
@@ -105,7 +125,8 @@ bool luaSavesAndLoads(const std::string& dataPath)
     bench::SampleTexts texts(20, 200);
 
     std::printf("\nzdb.json.save_json of the history as Lua tables\n");
-    std::printf("%10s %14s %12s %12s %8s\n", "records", "bytes", "tree ms", "direct ms", "speed-up");
+    std::printf("%10s %14s %12s %12s %8s %12s\n", "records", "bytes", "tree ms", "direct ms", "speed-up",
+                "format ms");
     std::vector<std::string> files;
     for (const int records : sizes) {
         const std::string path = dataPath + "." + std::to_string(records);
@@ -115,11 +136,14 @@ bool luaSavesAndLoads(const std::string& dataPath)
         const sol::object data = load(path);
         std::vector<double> tree;
         std::vector<double> direct;
+        std::vector<double> formatting;
         for (int i = 0; i < repetitionsFor(records); ++i) {
             tree.push_back(millisOf([&] { JsonDbMgr::instance()->saveJson(path, luaToJson(data), ""); }));
             direct.push_back(millisOf([&] { save(path, data); }));
+            formatting.push_back(formattingMillis(lua, data));
         }
-        printSideBySide(records, std::filesystem::file_size(path), std::move(tree), std::move(direct));
+        printSideBySide(records, std::filesystem::file_size(path), std::move(tree), std::move(direct),
+                        std::move(formatting));
     }
 
     std::printf("\nzdb.json.load_json of the same files\n");
