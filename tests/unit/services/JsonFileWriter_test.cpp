@@ -56,6 +56,11 @@ TEST(JsonFileWriterTest, LargeValuesArriveInChunksAndWhole)
                                                  {"ts", 1.7e9 + i * 0.25}};
     history["huge"] = std::string(3 << 20, 'z');
     history["huge and broken"] = std::string(200000, 'y') + "\xFF\"";
+    // Longer than a chunk holds escaped, with characters and escapes across every slice edge.
+    std::string mixed;
+    while (mixed.size() < 600000)
+        mixed += "\xE5\xBA\x8A\"ab\n\xF0\x9F\x8D\x88";
+    history["huge and mixed"] = mixed;
     size_t chunks = 0;
     EXPECT_EQ(writerDump(history, &chunks), libraryDump(history));
     EXPECT_GT(chunks, 3u);
