@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -11,6 +12,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "ReplacedFileRelease.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -158,9 +162,18 @@ FileReplaceResult replaceFileAtomically(const std::string& path,
     if (::flock(file.get(), LOCK_EX) != 0)
         return failure(Step::Write, tempPath);
     int writeError = 0;
+    off_t written = 0;
     const ChunkWriter write = [&](std::string_view chunk) {
-        if (writeError == 0 && !writeAll(file.get(), chunk))
+        if (writeError != 0)
+            return;
+        if (!writeAll(file.get(), chunk)) {
             writeError = errno;
+            return;
+        }
+        // The disk starts on each chunk while the next one is made, so the fsync below waits
+        // only for the last ones. Its errors are fsync's to report.
+        ::sync_file_range(file.get(), written, static_cast<off_t>(chunk.size()), SYNC_FILE_RANGE_WRITE);
+        written += static_cast<off_t>(chunk.size());
     };
     try {
         produce(write);
@@ -176,8 +189,13 @@ FileReplaceResult replaceFileAtomically(const std::string& path,
     // it carries its final name, so no other save takes it for an abandoned one.
     if (::fsync(file.get()) != 0)
         return failure(Step::Write, tempPath);
+    // Held open across the rename, the replaced file is not freed inside it; its last close
+    // does that, away from the caller.
+    FileDescriptor replaced(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (::rename(tempPath.c_str(), target.c_str()) != 0)
         return failure(Step::Rename, tempPath);
+    if (replaced.get() >= 0)
+        ReplacedFileRelease::instance().closeLater(replaced.release());
     if (!syncFolder(folder))
         return failure(Step::SyncFolder, tempPath);
     return {};

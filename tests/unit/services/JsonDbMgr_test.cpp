@@ -19,6 +19,7 @@
 
 #include "ChildProcess.h"
 #include "ServicesTestSupport.h"
+#include "services/ReplacedFileRelease.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -143,6 +144,24 @@ TEST_F(JsonDbMgrTest, SaveCreatesPrivateFoldersAndFilesAndReplacesWhole)
     // A path with no folder part is written in the working directory.
     ASSERT_TRUE(db.saveJson("plain.json", json::array({1}), ""));
     EXPECT_EQ(read((dir / "plain.json").string()), "[\n    1\n]");
+}
+
+// The files that saves replace are closed after the save, so their space is given back and a
+// long run does not gather descriptors.
+TEST_F(JsonDbMgrTest, ReplacedFilesAreNotKeptOpen)
+{
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(db.saveJson("data/history.mdb", sampleVersion(static_cast<char>('a' + i), 50), ""));
+    ReplacedFileRelease::instance().waitUntilClosed();
+    const std::string data = fs::canonical("data").string();
+    std::string open;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (!error && target.starts_with(data))
+            open += target + "\n";
+    }
+    EXPECT_EQ(open, "");
 }
 
 // A history file kept elsewhere through a link: the link stays and the file it names is saved.
