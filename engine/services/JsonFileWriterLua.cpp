@@ -2,33 +2,32 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "scripting/LuaJsonBridge.h"
 
 namespace {
 
-std::uint64_t prefixOf(const char* key, std::size_t length)
+std::string_view stringAt(lua_State* L, int index)
+{
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return {text, length};
+}
+
+// Compared as numbers, these order keys as their bytes do wherever they differ in the first
+// eight bytes (a shorter key is padded with zeros, which sort first).
+std::uint64_t prefixOf(std::string_view key)
 {
     unsigned char bytes[8] = {};
-    std::memcpy(bytes, key, std::min<std::size_t>(length, sizeof bytes));
+    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), sizeof bytes));
     std::uint64_t prefix = 0;
     for (const unsigned char byte : bytes)
         prefix = (prefix << 8) | byte;
     return prefix;
 }
 
-// A Lua string as a node holds it; false for one too long for that (no Lua here makes one).
-bool stringAt(lua_State* L, int index, const char*& text, std::uint32_t& length)
-{
-    std::size_t size = 0;
-    text = lua_tolstring(L, index, &size);
-    length = static_cast<std::uint32_t>(size);
-    return size <= std::numeric_limits<std::uint32_t>::max();
-}
-
-// The read keeps pointers to the strings of the tables it reads until the text is written. No
-// collection may run in between: a finalizer could change the tables under it.
+// The walk keeps pointers to the strings of the tables it reads. No collection may run in
+// between: a finalizer could change the tables under it.
 class CollectorPause {
 public:
     explicit CollectorPause(lua_State* L) : L_(L), wasRunning_(lua_gc(L, LUA_GCISRUNNING, 0) != 0)
@@ -52,45 +51,53 @@ private:
 } // namespace
 
 JsonFileWriterLua::JsonFileWriterLua(lua_State* L, JsonTextOutput::Sink sink)
-    : L_(L), out_(std::move(sink)), readingAt_(maxNestingDepth + 1)
+    : L_(L), out_(std::move(sink)), membersAt_(maxNestingDepth + 1)
 {
 }
 
 bool JsonFileWriterLua::write(int index)
 {
     const CollectorPause pause(L_);
-    Node root;
-    if (!read(index, 0, root))
-        return false;
-    writeValue(root, 0);
-    out_.flush();
-    return true;
+    lua_createtable(L_, 0, 0);
+    scratchList_ = lua_gettop(L_);
+    const bool written = writeValue(index, 0);
+    lua_settop(L_, scratchList_ - 1);
+    if (written)
+        out_.flush();
+    return written;
 }
 
-bool JsonFileWriterLua::read(int index, unsigned depth, Node& node)
+bool JsonFileWriterLua::writeValue(int index, unsigned depth)
 {
     switch (lua_type(L_, index)) {
     case LUA_TBOOLEAN:
-        node.kind = lua_toboolean(L_, index) ? Kind::True : Kind::False;
+        out_.put(lua_toboolean(L_, index) ? "true" : "false");
         return true;
     case LUA_TNUMBER:
-        node.kind = Kind::Number;
-        node.number = lua_tonumber(L_, index);
+        writeNumber(lua_tonumber(L_, index));
         return true;
     case LUA_TSTRING:
-        node.kind = Kind::String;
-        return stringAt(L_, index, node.text, node.length);
+        out_.string(stringAt(L_, index));
+        return true;
     case LUA_TTABLE:
-        return readTable(index, depth, node);
-    default: // nil, functions, userdata, threads
-        node.kind = Kind::Null;
+        return writeTable(index, depth);
+    default: // functions, userdata, threads
+        out_.put("null");
         return true;
     }
 }
 
-bool JsonFileWriterLua::readTable(int index, unsigned depth, Node& node)
+void JsonFileWriterLua::writeNumber(double number)
 {
-    if (depth > maxNestingDepth || !lua_checkstack(L_, 4))
+    if (const auto integral = integralNumber(number))
+        out_.integer(*integral);
+    else
+        out_.floating(number);
+}
+
+bool JsonFileWriterLua::writeTable(int index, unsigned depth)
+{
+    if (depth > maxNestingDepth || !lua_checkstack(L_, 8))
         return false;
     if (lua_getmetatable(L_, index)) {
         lua_pop(L_, 1);
@@ -99,22 +106,14 @@ bool JsonFileWriterLua::readTable(int index, unsigned depth, Node& node)
     const void* self = lua_topointer(L_, index);
     if (std::find(open_.begin(), open_.end(), self) != open_.end())
         return false;
-    std::vector<Reading>& nodes = readingAt_[depth];
-    nodes.clear();
     open_.push_back(self);
     const std::size_t length = lua_objlen(L_, index);
-    const bool read = length > 0 ? readList(index, length, depth, nodes) : readObject(index, depth, nodes);
+    const bool written = length > 0 ? writeArray(index, length, depth) : writeObject(index, depth);
     open_.pop_back();
-    if (!read)
-        return false;
-    if (length > 0)
-        keepList(nodes, node);
-    else
-        keepObject(nodes, node);
-    return true;
+    return written;
 }
 
-bool JsonFileWriterLua::readList(int index, std::size_t length, unsigned depth, std::vector<Reading>& elements)
+bool JsonFileWriterLua::writeArray(int index, std::size_t length, unsigned depth)
 {
     std::size_t pairs = 0;
     lua_pushnil(L_);
@@ -125,116 +124,127 @@ bool JsonFileWriterLua::readList(int index, std::size_t length, unsigned depth, 
     std::size_t values = 0;
     for (std::size_t i = 1; i <= length; ++i) {
         lua_rawgeti(L_, index, static_cast<int>(i));
-        Reading element;
-        if (!lua_isnil(L_, -1)) {
-            ++values;
-            if (!read(lua_gettop(L_), depth + 1, element.node)) {
-                lua_pop(L_, 1);
-                return false;
-            }
-        }
-        elements.push_back(element);
+        values += lua_isnil(L_, -1) ? 0 : 1;
         lua_pop(L_, 1);
     }
-    return pairs == values;
-}
+    if (pairs != values)
+        return false;
 
-bool JsonFileWriterLua::readObject(int index, unsigned depth, std::vector<Reading>& members)
-{
-    lua_pushnil(L_);
-    while (lua_next(L_, index) != 0) {
-        Reading member;
-        if (lua_type(L_, -2) != LUA_TSTRING || !stringAt(L_, -2, member.node.key, member.node.keyLength)
-            || !read(lua_gettop(L_), depth + 1, member.node)) {
-            lua_pop(L_, 2);
-            return false;
-        }
-        member.keyPrefix = prefixOf(member.node.key, member.node.keyLength);
-        members.push_back(member);
-        lua_pop(L_, 1);
-    }
-    return true;
-}
-
-void JsonFileWriterLua::keepList(const std::vector<Reading>& elements, Node& node)
-{
-    node.kind = Kind::List;
-    node.first = nodes_.size();
-    node.length = static_cast<std::uint32_t>(elements.size());
-    for (const Reading& element : elements)
-        nodes_.push_back(element.node);
-}
-
-// Members are kept sorted by their bytes, the order of the library's objects. A table with
-// no members is written as null, as the bridge converts it.
-void JsonFileWriterLua::keepObject(const std::vector<Reading>& members, Node& node)
-{
-    if (members.empty()) {
-        node.kind = Kind::Null;
-        return;
-    }
-    order_.clear();
-    for (std::uint32_t i = 0; i < members.size(); ++i)
-        order_.push_back({members[i].keyPrefix, i});
-    std::sort(order_.begin(), order_.end(), [&members](const SortKey& a, const SortKey& b) {
-        if (a.keyPrefix != b.keyPrefix)
-            return a.keyPrefix < b.keyPrefix;
-        const Node& x = members[a.index].node;
-        const Node& y = members[b.index].node;
-        return std::string_view(x.key, x.keyLength) < std::string_view(y.key, y.keyLength);
-    });
-    node.kind = Kind::Object;
-    node.first = nodes_.size();
-    node.length = static_cast<std::uint32_t>(members.size());
-    for (const SortKey& key : order_)
-        nodes_.push_back(members[key.index].node);
-}
-
-void JsonFileWriterLua::writeValue(const Node& node, unsigned depth)
-{
-    switch (node.kind) {
-    case Kind::Null:
-        out_.put("null");
-        return;
-    case Kind::False:
-        out_.put("false");
-        return;
-    case Kind::True:
-        out_.put("true");
-        return;
-    case Kind::Number:
-        if (const auto integral = integralNumber(node.number))
-            out_.integer(*integral);
-        else
-            out_.floating(node.number);
-        return;
-    case Kind::String:
-        out_.string({node.text, node.length});
-        return;
-    case Kind::Object:
-    case Kind::List:
-        writeTable(node, depth);
-        return;
-    }
-}
-
-void JsonFileWriterLua::writeTable(const Node& node, unsigned depth)
-{
-    const bool isObject = node.kind == Kind::Object;
     const unsigned indent = depth * JsonTextOutput::indentStep;
-    out_.put(isObject ? "{\n" : "[\n");
-    for (std::size_t i = 0; i < node.length; ++i) {
-        const Node& member = nodes_[node.first + i];
-        if (i > 0)
+    out_.put("[\n");
+    for (std::size_t i = 1; i <= length; ++i) {
+        if (i > 1)
             out_.put(",\n");
         out_.indent(indent + JsonTextOutput::indentStep);
-        if (isObject) {
-            out_.string({member.key, member.keyLength});
-            out_.put(": ");
-        }
-        writeValue(member, depth + 1);
+        lua_rawgeti(L_, index, static_cast<int>(i));
+        const bool written = lua_isnil(L_, -1) ? (out_.put("null"), true) : writeValue(lua_gettop(L_), depth + 1);
+        lua_pop(L_, 1);
+        if (!written)
+            return false;
     }
     out_.put('\n');
     out_.indent(indent);
-    out_.put(isObject ? '}' : ']');
+    out_.put(']');
+    return true;
+}
+
+bool JsonFileWriterLua::writeObject(int index, unsigned depth)
+{
+    // Members are gathered and sorted by their bytes, the order of the library's objects.
+    std::vector<Member>& members = membersAt_[depth];
+    members.clear();
+    int scratch = 0;
+    lua_pushnil(L_);
+    while (lua_next(L_, index) != 0) {
+        if (lua_type(L_, -2) != LUA_TSTRING) {
+            lua_pop(L_, 2);
+            return false;
+        }
+        Member member{.key = stringAt(L_, -2), .type = lua_type(L_, -1)};
+        member.keyPrefix = prefixOf(member.key);
+        switch (member.type) {
+        case LUA_TSTRING:
+            member.text = stringAt(L_, -1);
+            break;
+        case LUA_TNUMBER:
+            member.number = lua_tonumber(L_, -1);
+            break;
+        case LUA_TBOOLEAN:
+            member.number = lua_toboolean(L_, -1);
+            break;
+        case LUA_TTABLE:
+            if (scratch == 0) {
+                pushScratch(depth);
+                lua_insert(L_, -3);
+                scratch = lua_gettop(L_) - 2;
+            }
+            member.slot = static_cast<int>(members.size()) + 1;
+            lua_pushvalue(L_, -1);
+            lua_rawseti(L_, scratch, member.slot);
+            break;
+        default:
+            break;
+        }
+        members.push_back(member);
+        lua_pop(L_, 1);
+    }
+    if (members.empty()) {
+        out_.put("null");
+        return true;
+    }
+    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+        return a.keyPrefix != b.keyPrefix ? a.keyPrefix < b.keyPrefix : a.key < b.key;
+    });
+
+    const unsigned indent = depth * JsonTextOutput::indentStep;
+    out_.put("{\n");
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Member& member = members[i];
+        if (i > 0)
+            out_.put(",\n");
+        out_.indent(indent + JsonTextOutput::indentStep);
+        out_.string(member.key);
+        out_.put(": ");
+        switch (member.type) {
+        case LUA_TSTRING:
+            out_.string(member.text);
+            break;
+        case LUA_TNUMBER:
+            writeNumber(member.number);
+            break;
+        case LUA_TBOOLEAN:
+            out_.put(member.number != 0 ? "true" : "false");
+            break;
+        case LUA_TTABLE: {
+            lua_rawgeti(L_, scratch, member.slot);
+            const bool written = writeTable(lua_gettop(L_), depth + 1);
+            lua_pop(L_, 1);
+            if (!written)
+                return false;
+            break;
+        }
+        default:
+            out_.put("null");
+            break;
+        }
+    }
+    out_.put('\n');
+    out_.indent(indent);
+    out_.put('}');
+    if (scratch != 0)
+        lua_pop(L_, 1);
+    return true;
+}
+
+// The scratch table of a depth is made once per document and reused by every table there.
+void JsonFileWriterLua::pushScratch(unsigned depth)
+{
+    const int slot = static_cast<int>(depth) + 1;
+    lua_rawgeti(L_, scratchList_, slot);
+    if (!lua_isnil(L_, -1))
+        return;
+    lua_pop(L_, 1);
+    lua_createtable(L_, 0, 0);
+    lua_pushvalue(L_, -1);
+    lua_rawseti(L_, scratchList_, slot);
 }
