@@ -13,7 +13,9 @@ namespace Rml::SolLua {
 
 SolLuaPlugin& SolLuaPlugin::Get()
 {
-    static SolLuaPlugin plugin;
+    // Never destroyed: documents the library still holds at exit are released after every
+    // static object is gone, and untrack themselves here.
+    static SolLuaPlugin& plugin = *new SolLuaPlugin;
     return plugin;
 }
 

@@ -1,5 +1,6 @@
 // Lua documents: loading through a context, their scripts and environments, their calls.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,20 @@ TEST_F(DocumentTest, DocumentCallsAndProperties)
     EXPECT_EQ(context->GetNumDocuments(), 0);
     EXPECT_TRUE(run<bool>("return doc.context == nil and doc:GetElementById('d') ~= nil"));
     EXPECT_TRUE(run<bool>("return zui.GetContext('main'):LoadDocument('/no/such.rml') == nil"));
+}
+
+// A program that ends without shutting the library down releases its open documents from the
+// library's own process-long state, after every other static object may be gone.
+TEST_F(DocumentTest, ADocumentStillOpenWhenTheProcessEndsIsReleasedCleanly)
+{
+    const std::string path = WriteFile("doc.rml", DocumentWithScripts("", R"(<div id="d"/>)"));
+    EXPECT_EXIT(
+        {
+            if (!context->LoadDocument(path))
+                std::exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
