@@ -10,7 +10,7 @@
 
 #include "MgrSingleton.h"
 
-class ConfigMgr : public MgrSingleton<ConfigMgr> {
+class ConfigMgr final : public MgrSingleton<ConfigMgr> {
 public:
     bool before_init() override;
 

@@ -24,7 +24,7 @@ void EventHandlerBase::exec(EventBase* event)
 
 EventHandlerBase::Delivery EventHandlerBase::deliveryOf(EventBase* event)
 {
-    const auto kind = [event](bool matches) { return matches ? Delivery::Deliver : Delivery::WrongKind; };
+    const auto kind = [](bool matches) { return matches ? Delivery::Deliver : Delivery::WrongKind; };
     switch (event->type) {
     case EventType::Axis:
         return kind(dynamic_cast<AxisEvent*>(event) != nullptr);

@@ -24,9 +24,9 @@ std::future<WindowIconImage>& decodedAhead()
 
 } // namespace
 
-void WindowIconImage::FreePixels::operator()(unsigned char* pixels) const
+void WindowIconImage::FreePixels::operator()(unsigned char* data) const
 {
-    stbi_image_free(pixels);
+    stbi_image_free(data);
 }
 
 void beginDecodingWindowIcon()

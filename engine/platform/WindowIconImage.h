@@ -7,7 +7,7 @@
 
 struct WindowIconImage {
     struct FreePixels {
-        void operator()(unsigned char* pixels) const;
+        void operator()(unsigned char* data) const;
     };
 
     int width = 0;

@@ -3,10 +3,12 @@
 // layout results and drawing caches, each with the dirty flag that says it must be redone.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "RmlUi/Core/Box.h"
+#include "RmlUi/Core/Element.h"
 #include "RmlUi/Core/Event.h"
 #include "dom/SharedNames.h"
 #include "render/Geometry.h"
@@ -226,5 +228,10 @@ struct ElementState {
         return (hides_overflow && Overflows()) || values.clip_type == ComputedValues::ClipType::Always;
     }
 };
+
+inline ElementState& Element::GetState() const
+{
+    return *std::launder(reinterpret_cast<ElementState*>(const_cast<unsigned char*>(state_)));
+}
 
 } // namespace Rml

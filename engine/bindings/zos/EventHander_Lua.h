@@ -5,7 +5,7 @@
 
 #include "platform/EventHandlerBase.h"
 
-class EventHander_Lua : public EventHandlerBase {
+class EventHander_Lua final : public EventHandlerBase {
 public:
     EventHander_Lua(sol::object listener, sol::protected_function function);
 

@@ -98,11 +98,15 @@ TEST_F(EventBus, HandlerChangesDuringADispatchTakeEffectFromTheNextOne)
 
 TEST_F(EventBus, AHandlerReleasedByItselfLivesUntilTheDispatchEnds)
 {
-    // The owner keeps handlers by shared pointer, as the script registry does.
-    auto owned = std::make_shared<std::unique_ptr<EventHandlerBase>>();
-    std::weak_ptr<std::unique_ptr<EventHandlerBase>> watch = owned;
+    // The owner keeps handlers by shared pointer, as the script registry does; the handlers have
+    // no virtual destructor, so each is owned as its own final kind.
+    struct OwnedHandler final : EventHandlerBase {
+        using EventHandlerBase::EventHandlerBase;
+    };
+    auto owned = std::make_shared<std::unique_ptr<OwnedHandler>>();
+    std::weak_ptr<std::unique_ptr<OwnedHandler>> watch = owned;
     bool aliveAfterRelease = false;
-    *owned = std::make_unique<EventHandlerBase>([&](EventBase*) {
+    *owned = std::make_unique<OwnedHandler>([&](EventBase*) {
         bus.removeHandler(EventType::Clipboard, owned->get());
         DispatchScope::keepUntilDispatchEnds(std::move(owned));
         aliveAfterRelease = !watch.expired();

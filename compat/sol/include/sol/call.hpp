@@ -226,10 +226,11 @@ template <typename... F, std::size_t... I>
 int call_first_match(lua_State* L, std::tuple<F...>& candidates, int first, int count, std::index_sequence<I...>)
 {
     int results = -1;
-    ((results < 0 && binding<F>::matches(L, first, count)
-          ? (results = binding<F>::call(L, std::get<I>(candidates), first), true)
-          : false) ||
-     ...);
+    // The fold stops at the first candidate that takes the arguments.
+    static_cast<void>(((results < 0 && binding<F>::matches(L, first, count)
+                            ? (results = binding<F>::call(L, std::get<I>(candidates), first), true)
+                            : false) ||
+                       ...));
     if (results < 0)
         throw_no_matching_call();
     return results;

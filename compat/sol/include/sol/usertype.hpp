@@ -116,10 +116,10 @@ int constructor_entry(lua_State* L)
             return only::construct(L, first);
         } else {
             int results = -1;
-            ((results < 0 && constructor_of<T, Signatures>::matches(L, first, count)
-                  ? (results = constructor_of<T, Signatures>::construct(L, first), true)
-                  : false) ||
-             ...);
+            static_cast<void>(((results < 0 && constructor_of<T, Signatures>::matches(L, first, count)
+                                    ? (results = constructor_of<T, Signatures>::construct(L, first), true)
+                                    : false) ||
+                               ...));
             if (results < 0)
                 throw_no_matching_call();
             return results;

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kRows = 40;
-constexpr float kRowHeight = 20.0f;
 constexpr float kViewHeight = 100.0f;
 
 // Remembers the colour of every solid mesh drawn; each element of the test has its own.

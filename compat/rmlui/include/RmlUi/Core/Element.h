@@ -4,7 +4,6 @@
 // host that keeps an ElementPtr keeps the element alive after it leaves its tree.
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -151,10 +150,8 @@ public:
     bool IsPointWithinElement(Vector2f point);
 
     // Library-internal: computed style, layout and drawing caches, and their dirty marks.
-    ElementState& GetState() const
-    {
-        return *std::launder(reinterpret_cast<ElementState*>(const_cast<unsigned char*>(state_)));
-    }
+    // Defined beside ElementState, which must be complete there.
+    ElementState& GetState() const;
     // The element's style needs computing again (and so do its descendants').
     void DirtyStyle();
     // The element's layout and its ancestors' need redoing.
