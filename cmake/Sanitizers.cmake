@@ -13,9 +13,10 @@ if(MORROWPAD_SANITIZE OR MORROWPAD_FUZZ)
         add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
     endif()
     set(MORROWPAD_TEST_ENVIRONMENT
-        # Leak checks stay off in the tests for now: registries that live as long as the process
-        # (window handles, poll sources, toast and window objects made from scripts) are freed
-        # by nobody and reported at exit. detect_leaks=1 shows them; lsan.supp is ready for it.
+        # Leak checks stay off in the tests for now: the window and poll-source tables are never
+        # destroyed and stay reachable, but window shells left by destroyed windows and some
+        # element trees are still reported at exit. detect_leaks=1 shows them; lsan.supp names
+        # the third-party leaks.
         "ASAN_OPTIONS=detect_leaks=0:check_initialization_order=1:strict_init_order=1"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/sanitizer/lsan.supp:print_suppressions=0")

@@ -60,7 +60,8 @@ struct WakePipe {
 std::mutex g_queueMutex;
 std::unordered_map<std::thread::id, Queue> g_queues;
 WakePipe g_wakePipe;
-std::vector<PollSource*> g_sources;
+// Sources join for the life of the process and are never destroyed, nor is their list.
+std::vector<PollSource*>& g_sources = *new std::vector<PollSource*>;
 
 DWORD tickCount()
 {

@@ -21,10 +21,12 @@ namespace win32 {
 
 namespace {
 
+// Handles are never freed (a dead handle stays known as dead), so the tables are never
+// destroyed either: they keep every handle reachable until the process ends.
 std::mutex g_tableMutex;
-std::unordered_set<HWND> g_handles;
-std::unordered_map<Window, HWND> g_byXWindow;
-std::unordered_map<std::string, WNDPROC> g_classes;
+std::unordered_set<HWND>& g_handles = *new std::unordered_set<HWND>;
+std::unordered_map<Window, HWND>& g_byXWindow = *new std::unordered_map<Window, HWND>;
+std::unordered_map<std::string, WNDPROC>& g_classes = *new std::unordered_map<std::string, WNDPROC>;
 bool g_followingGlfwWindows = false;
 
 HWND addEntry(HWND__* entry)
