@@ -22,7 +22,7 @@ function UIManager.prototype:constructor()
     -- the largest record number in the history.
     self.clipRecords = nil
     self.demoRecords = nil
-    self.largestRecordNumber = 0
+    self.largestRecordNumber = "0"
 end
 
 -- Panels ---------------------------------------------------------------------------------------
@@ -86,14 +86,14 @@ end
 -- One past the largest record number, so that a hand-edited file with gaps never has a record
 -- overwritten; for files this program writes it equals the count plus one.
 function UIManager.prototype:nextRecordKey()
-    return string.format("%.0f", self.largestRecordNumber + 1)
+    return ClipRecords.following(self.largestRecordNumber)
 end
 
 function UIManager.prototype:addClipRecord(text)
     local key = self:nextRecordKey()
     local record = { ts = zos.system.timenow(), text = text }
     self.clipConfigData[key] = record
-    self.largestRecordNumber = self.largestRecordNumber + 1
+    self.largestRecordNumber = key
     ClipRecords.insert(self.clipRecords, key, record)
     self:saveData()
 end

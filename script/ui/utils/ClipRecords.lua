@@ -3,8 +3,6 @@
 -- that neither a show nor a copy goes through every record again.
 local lualib = require("lualib_bundle")
 
-local parseInt = lualib.parseInt
-
 -- One record as the list reads it: a map with the keys "ts" and "text".
 local ClipRecord = lualib.class("ClipRecord")
 
@@ -25,10 +23,23 @@ function ClipRecord.prototype:get(key)
     return nil
 end
 
--- The record number of a key, -1 for a key that is not one ("12" is 12, "12a" too).
+-- The record number of a key as its decimal digits without leading zeros, nil for a key that is
+-- not one ("12" and "12a" are "12", "a1" none). Kept as text: a key edited by hand may lie beyond
+-- what a Lua number holds exactly, and two such keys must never count as one.
 local function recordNumber(key)
-    local number = type(key) == "string" and key:find("^%d+$") and tonumber(key) or parseInt(key)
-    return number == number and number or -1
+    local digits = tostring(key):match("^%s*%+?(%d+)")
+    return digits and digits:match("^0*(%d+)$")
+end
+
+-- Whether record number a is larger than b; no number is smaller than every number.
+local function isLarger(a, b)
+    if a == nil or b == nil then
+        return b == nil and a ~= nil
+    end
+    if #a ~= #b then
+        return #a > #b
+    end
+    return a > b
 end
 
 -- Newest first; among equal ts the later copy (the larger record number) first, then the larger
@@ -38,7 +49,7 @@ local function isBefore(a, b)
         return a.ts > b.ts
     end
     if a.recordNumber ~= b.recordNumber then
-        return a.recordNumber > b.recordNumber
+        return isLarger(a.recordNumber, b.recordNumber)
     end
     return a.recordKey > b.recordKey
 end
@@ -58,13 +69,13 @@ end
 local ClipRecords = {}
 
 -- The records of history that can be shown, newest first, and the largest record number among
--- all its keys (0 for none). onSkipped(key, reason), when given, hears of every other member.
+-- all its keys ("0" for none). onSkipped(key, reason), when given, hears of every other member.
 function ClipRecords.index(history, onSkipped)
     local records = {}
-    local largest = 0
+    local largest = "0"
     for key, record in pairs(history) do
         local number = recordNumber(key)
-        if number > largest then
+        if isLarger(number, largest) then
             largest = number
         end
         local flaw = flawOf(record)
@@ -76,6 +87,13 @@ function ClipRecords.index(history, onSkipped)
     end
     table.sort(records, isBefore)
     return records, largest
+end
+
+-- The record number one past number, carried digit by digit.
+function ClipRecords.following(number)
+    local head, last, nines = number:match("^(.-)([0-8]?)(9*)$")
+    local raised = last == "" and "1" or string.char(last:byte() + 1)
+    return head .. raised .. (nines:gsub("9", "0"))
 end
 
 -- Adds the record (ts and text) kept under key at its place in records.

@@ -45,6 +45,51 @@ function T.NextRecordNumberFollowsTheLargestNumericKey()
     end
 end
 
+-- Keys are decimal text and may be edited by hand far past what a double holds exactly: the
+-- next number is one past the largest, digit for digit, and two copies never share a number.
+function T.NextRecordNumberIsExactForLargeKeys()
+    local thirty = "123456789012345678901234567890"
+    local cases = {
+        -- keys in the file -> the numbers of the next two copies
+        { { "9007199254740991" }, "9007199254740992", "9007199254740993" },
+        { { "9007199254740993" }, "9007199254740994", "9007199254740995" },
+        { { "9007199254740993", "9007199254740992" }, "9007199254740994", "9007199254740995" },
+        { { "9007199254740992", "9007199254740993" }, "9007199254740994", "9007199254740995" },
+        { { thirty, "2" }, "123456789012345678901234567891", "123456789012345678901234567892" },
+        { { "999999999999999999999999999999" }, "1000000000000000000000000000000", "1000000000000000000000000000001" },
+        { { "00012", "9" }, "13", "14" },
+    }
+    for _, case in ipairs(cases) do
+        forget_modules()
+        local members = {}
+        for i, key in ipairs(case[1]) do
+            members[#members + 1] = string.format('"%s": {"text": "old %d", "ts": %d}', key, i, i)
+        end
+        local fileText = '{"history": {' .. table.concat(members, ", ") .. "}}"
+        local before = zdb.json.parse_json(fileText).history
+        local G = loadStore(fileText)
+        G.ui:addClipRecord("first new")
+        G.ui:addClipRecord("second new")
+        local stored = storedFile().history
+        local name = table.concat(case[1], ",")
+        check.eq(stored[case[2]] and stored[case[2]].text, "first new", name)
+        check.eq(stored[case[3]] and stored[case[3]].text, "second new", name)
+        for key, record in pairs(before) do
+            check.eq(stored[key], record, name .. ": record " .. key .. " kept")
+        end
+    end
+end
+
+-- Among records of one time stamp the later copy, the larger number, comes first, also where
+-- the numbers differ only past a double's precision (and the keys' text would order them the
+-- other way).
+function T.RecordsOfOneTimeAreOrderedByTheirExactNumbers()
+    local G = loadStore('{"history": {"09007199254740993": {"text": "later", "ts": 5},'
+        .. ' "9007199254740992": {"text": "earlier", "ts": 5}}}')
+    local records = G.ui:getAllClipRecords()
+    check.eq({ records[1]:get("text"), records[2]:get("text") }, { "later", "earlier" })
+end
+
 function T.HistoryNullLoadsAsEmptyAndIsWrittenAsNull()
     local G = loadStore('{"history": null}')
     check.eq(shownCount(G), 16, "the demo list")
