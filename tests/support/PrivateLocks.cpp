@@ -3,12 +3,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -63,6 +67,12 @@ std::string fallbackLockDir()
     return "/tmp/win32-mutex-" + std::to_string(getuid());
 }
 
+std::string homeLockDir()
+{
+    const passwd* user = getpwuid(getuid());
+    return std::string(user != nullptr ? user->pw_dir : "") + "/.cache/win32-mutex";
+}
+
 bool enterPrivateLockView(const char* folder, const char* fallback) noexcept
 {
     if (!enterNamespace())
@@ -85,6 +95,82 @@ void isolateUserLocks(const std::filesystem::path& folder)
 {
     if (!enterPrivateLockView(folder.c_str(), fallbackLockDir().c_str()))
         throw std::runtime_error(std::string("no private view of the lock folder: ") + std::strerror(errno));
+}
+
+std::string inFreshLockPlaces(const std::filesystem::path& home, const std::function<std::string()>& check)
+{
+    const passwd* user = getpwuid(getuid());
+    if (user == nullptr)
+        return "no home folder in the password database";
+    const std::string userHome = user->pw_dir;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        // home lies under /tmp: it is bound before /tmp is covered.
+        const bool fresh = enterNamespace() && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                           && mount(home.c_str(), userHome.c_str(), nullptr, MS_BIND, nullptr) == 0
+                           && mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") == 0
+                           && mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") == 0
+                           && mkdir("/run/user", 0755) == 0;
+        const std::string failure = fresh ? check() : std::string("no fresh lock places: ") + std::strerror(errno);
+        [[maybe_unused]] const ssize_t written = write(fds[1], failure.data(), failure.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string failure;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        failure.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? failure : "the check crashed";
+}
+
+const char* nameOf(LockFolderOccupant occupant)
+{
+    switch (occupant) {
+    case LockFolderOccupant::OwnFolderOpenToAll: return "the user's own folder, open to all";
+    case LockFolderOccupant::OwnFolderReadableByAll: return "the user's own folder, readable by all";
+    case LockFolderOccupant::LinkToOwnFolder: return "a link to a private folder of the user";
+    case LockFolderOccupant::File: return "a file";
+    case LockFolderOccupant::OthersFolder: return "another user's folder";
+    case LockFolderOccupant::OthersOpenFolder: return "another user's folder, open to all";
+    }
+    return "?";
+}
+
+bool needsRoot(LockFolderOccupant occupant)
+{
+    return occupant == LockFolderOccupant::OthersFolder || occupant == LockFolderOccupant::OthersOpenFolder;
+}
+
+void occupy(const std::filesystem::path& path, LockFolderOccupant occupant)
+{
+    constexpr uid_t nobody = 65534;
+    const auto makeFolder = [](const std::filesystem::path& at, mode_t mode) {
+        std::filesystem::create_directory(at);
+        if (chmod(at.c_str(), mode) != 0)
+            throw std::filesystem::filesystem_error("chmod", at, std::error_code(errno, std::generic_category()));
+    };
+    switch (occupant) {
+    case LockFolderOccupant::OwnFolderOpenToAll: makeFolder(path, 0777); break;
+    case LockFolderOccupant::OwnFolderReadableByAll: makeFolder(path, 0755); break;
+    case LockFolderOccupant::LinkToOwnFolder:
+        makeFolder("/tmp/elsewhere", 0700);
+        std::filesystem::create_directory_symlink("/tmp/elsewhere", path);
+        break;
+    case LockFolderOccupant::File: std::ofstream(path) << "not a folder"; break;
+    case LockFolderOccupant::OthersFolder:
+    case LockFolderOccupant::OthersOpenFolder:
+        makeFolder(path, occupant == LockFolderOccupant::OthersFolder ? 0700 : 0777);
+        if (chown(path.c_str(), nobody, nobody) != 0)
+            throw std::filesystem::filesystem_error("chown", path, std::error_code(errno, std::generic_category()));
+        break;
+    }
 }
 
 } // namespace testsupport

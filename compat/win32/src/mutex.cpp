@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "KernelObject.h"
+#include "mutex_folder.h"
 #include "win32/errors.h"
 #include "win32/process.h"
 
@@ -31,34 +32,6 @@ struct NamedLock {
 
 std::mutex registryMutex;
 std::map<std::string, NamedLock*> registry;
-
-bool ownDirectory(const struct stat& info)
-{
-    return S_ISDIR(info.st_mode) && info.st_uid == getuid();
-}
-
-// One place per user whatever the environment says: a process started without the session's
-// variables (a shell, a job) must meet the desktop's. The session's runtime directory when the
-// user has one, else a fixed directory that only its owner may use (someone else's directory of
-// that name could hold planted lock files or links).
-bool lockDirectory(std::string& directory)
-{
-    const std::string uid = std::to_string(getuid());
-    struct stat info {};
-    directory = "/run/user/" + uid;
-    if (lstat(directory.c_str(), &info) == 0 && ownDirectory(info))
-        return true;
-    directory = "/tmp/win32-mutex-" + uid;
-    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-        SetLastError(win32::errorFromErrno(errno));
-        return false;
-    }
-    if (lstat(directory.c_str(), &info) != 0 || !ownDirectory(info) || (info.st_mode & 077) != 0) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    return true;
-}
 
 // Keeps the name one file name: "/" cannot appear in it, "%" is escaped so names stay distinct.
 std::string fileNameFor(const char* name)
@@ -153,7 +126,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL initialOwner, LPC
         return nullptr;
     }
     std::string directory;
-    if (!lockDirectory(directory))
+    if (!win32::mutexFolder(directory))
         return nullptr;
     const std::string path = directory + "/" + fileNameFor(name);
 
@@ -167,6 +140,13 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL initialOwner, LPC
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         SetLastError(win32::errorFromErrno(errno));
+        return nullptr;
+    }
+    // A file put there while the folder was open to others could be locked by whoever put it.
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     auto* lock = new NamedLock{path, fd, 0, 0, 1};

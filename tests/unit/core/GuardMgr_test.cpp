@@ -1,5 +1,5 @@
 // Single instance: the guard id from the script configuration, a second process refused, a
-// killed holder freeing the name.
+// killed holder freeing the name, and one place for the locks whatever is found at the fixed one.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ protected:
     void SetUp() override { testsupport::isolateUserLocks(runtimeDir.path()); }
 
     testsupport::TempDir runtimeDir;
+    testsupport::TempDir home;
 
     std::unique_ptr<ChildProcess> startProbe(const std::string& configuration)
     {
@@ -122,16 +124,69 @@ TEST_F(GuardTest, WithoutAScriptConfigurationThereIsNoGuard)
     guard.shutdown();
 }
 
+// Only when no private place is left at all: the fixed folder's name is taken and so is the home
+// folder's. The history folder's own lock then keeps a second writer away.
 TEST_F(GuardTest, MutexThatCouldNotBeMadeIsLoggedAndStartUpGoesOn)
 {
-    // A lock folder that others may write is refused.
-    std::filesystem::permissions(runtimeDir.path(), std::filesystem::perms::all);
-    GuardMgr guard;
-    guard.createMutex(nlohmann::json{{"guard_id", "clips"}});
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(guard.init());
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("[error] [Guard] error: system:"), std::string::npos);
-    guard.shutdown();
+    EXPECT_EQ(testsupport::inFreshLockPlaces(home.path(), [] {
+        testsupport::occupy(testsupport::fallbackLockDir(), testsupport::LockFolderOccupant::File);
+        testsupport::occupy(std::filesystem::path(testsupport::homeLockDir()).parent_path(),
+                            testsupport::LockFolderOccupant::File);
+        GuardMgr guard;
+        guard.createMutex(nlohmann::json{{"guard_id", "clips"}});
+        testing::internal::CaptureStdout();
+        const bool started = guard.init();
+        const std::string log = testing::internal::GetCapturedStdout();
+        guard.shutdown();
+        if (!started)
+            return "refused: " + log;
+        if (log.find("[error] [Guard] error: system:6") == std::string::npos)
+            return "not logged: " + log;
+        return std::string();
+    }), "");
+}
+
+// Whatever holds the fixed folder's name, every start finds the same place: one runs, the next is
+// refused, and the locks go to the home folder when the name is not a private folder of the user.
+TEST_F(GuardTest, SecondStartIsRefusedWhateverHoldsTheFixedFolder)
+{
+    using testsupport::LockFolderOccupant;
+    for (const LockFolderOccupant occupant :
+         {LockFolderOccupant::OthersFolder, LockFolderOccupant::OthersOpenFolder, LockFolderOccupant::LinkToOwnFolder,
+          LockFolderOccupant::File, LockFolderOccupant::OwnFolderOpenToAll}) {
+        SCOPED_TRACE(testsupport::nameOf(occupant));
+        if (testsupport::needsRoot(occupant) && geteuid() != 0)
+            continue;
+        testsupport::TempDir caseHome;
+        EXPECT_EQ(testsupport::inFreshLockPlaces(caseHome.path(), [&] {
+            testsupport::occupy(testsupport::fallbackLockDir(), occupant);
+            auto first = startProbe(R"({"guard_id": "clips"})");
+            const std::string firstVerdict = verdict(*first);
+            auto second = startProbe(R"({"guard_id": "clips"})");
+            const std::string secondVerdict = verdict(*second);
+            if (firstVerdict != "alone" || secondVerdict != "another")
+                return firstVerdict + ", then " + secondVerdict + ":\n" + first->output() + second->output();
+            return std::string();
+        }), "");
+    }
+}
+
+// The user's runtime folder may appear after the first start (a login after a start from a
+// job): the next start still finds the first.
+TEST_F(GuardTest, RuntimeFolderThatAppearsAfterTheFirstStartLetsNoSecondIn)
+{
+    EXPECT_EQ(testsupport::inFreshLockPlaces(home.path(), [&] {
+        auto first = startProbe(R"({"guard_id": "clips"})");
+        const std::string firstVerdict = verdict(*first);
+        const std::string runtime = testsupport::runtimeUserDir();
+        if (mkdir(runtime.c_str(), 0700) != 0)
+            return std::string("no runtime folder");
+        auto second = startProbe(R"({"guard_id": "clips"})");
+        const std::string secondVerdict = verdict(*second);
+        if (firstVerdict != "alone" || secondVerdict != "another")
+            return firstVerdict + ", then " + secondVerdict;
+        return std::string();
+    }), "");
 }
 
 TEST_F(GuardTest, ShutdownReleasesTheNameForTheNextProcess)

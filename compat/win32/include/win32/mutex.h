@@ -1,9 +1,9 @@
 #pragma once
 // Named mutexes: one lock file per name, held with flock(2), so the kernel frees a mutex whose
 // owner died (the "abandoned" case) and the name is shared by every process of the user. The
-// lock files live in /run/user/<uid> when it is the user's, else in /tmp/win32-mutex-<uid>
-// (made 0700, refused when it is not a private directory of the user); the environment
-// (XDG_RUNTIME_DIR, TMPDIR) plays no part.
+// lock files live in /tmp/win32-mutex-<uid> (made 0700), or, when something that is not a
+// private folder of the user holds that name, in ~/.cache/win32-mutex with the home folder from
+// the password database; the environment (XDG_RUNTIME_DIR, TMPDIR, HOME) plays no part.
 #include "types.h"
 
 inline constexpr DWORD INFINITE = 0xFFFFFFFF;

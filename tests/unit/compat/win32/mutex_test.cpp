@@ -1,17 +1,13 @@
 // Named mutexes: ownership per thread, handles of one name within a process, the lock
 // directory and its checks. Each test sees the per-user lock places privately (PrivateLocks.h):
-// an empty /run/user, and its own folder as the fixed fallback.
+// an empty /run/user, and its own folder as the fixed lock folder.
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <windows.h>
 
@@ -31,34 +27,8 @@ protected:
         unsetenv("TMPDIR");
     }
     testsupport::TempDir runtime;
+    testsupport::TempDir home;
 };
-
-// Runs check in a child whose /tmp is a fresh, empty file system, so the fallback folder does not
-// exist yet; returns what check reported (empty when it passed).
-std::string withFreshTmp(const std::function<std::string()>& check)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const bool fresh = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                           && mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") == 0;
-        const std::string failure = fresh ? check() : "no fresh /tmp";
-        [[maybe_unused]] const ssize_t written = write(fds[1], failure.data(), failure.size());
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string failure;
-    char buffer[512];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        failure.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? failure : "the check crashed";
-}
 
 unsigned modeOf(const fs::path& path)
 {
@@ -129,20 +99,26 @@ TEST_F(NamedMutexTest, SlashesCannotLeaveTheLockDirectory)
 }
 
 // The place is the user's, whatever the session's variables say: a start from a shell or a job
-// without them meets the desktop's instance.
-TEST_F(NamedMutexTest, UsersRuntimeDirectoryIsUsedWhateverTheEnvironmentSays)
+// without them meets the desktop's. A runtime folder is no place: it may appear after the first
+// start, or go with the last session, and let a second instance in.
+TEST_F(NamedMutexTest, RuntimeDirectoryAndTheEnvironmentPlayNoPart)
 {
-    if (!fs::is_directory("/run/user"))
-        GTEST_SKIP() << "no /run/user on this system";
-    const fs::path userRuntime = testsupport::runtimeUserDir();
-    ASSERT_EQ(mkdir(userRuntime.c_str(), 0700), 0);
-    setenv("XDG_RUNTIME_DIR", (runtime / "elsewhere").c_str(), 1);
-    setenv("TMPDIR", (runtime / "elsewhere").c_str(), 1);
-    HANDLE mutex = CreateMutexA(nullptr, TRUE, "mp.clips");
-    ASSERT_NE(mutex, nullptr);
-    EXPECT_TRUE(fs::exists(userRuntime / "mp.clips.lock"));
-    EXPECT_TRUE(fs::is_empty(runtime.path()));
-    EXPECT_TRUE(CloseHandle(mutex));
+    EXPECT_EQ(testsupport::inFreshLockPlaces(home.path(), [] {
+        const fs::path userRuntime = testsupport::runtimeUserDir();
+        fs::create_directory(userRuntime);
+        chmod(userRuntime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", "/tmp/elsewhere", 1);
+        setenv("TMPDIR", "/tmp/elsewhere", 1);
+        HANDLE mutex = CreateMutexA(nullptr, TRUE, "mp.clips");
+        if (mutex == nullptr)
+            return std::string("no mutex");
+        if (!fs::exists(fs::path(testsupport::fallbackLockDir()) / "mp.clips.lock"))
+            return std::string("no lock file in the fixed folder");
+        if (!fs::is_empty(userRuntime) || fs::exists("/tmp/elsewhere"))
+            return std::string("the runtime folder or the environment was used");
+        CloseHandle(mutex);
+        return std::string();
+    }), "");
 }
 
 TEST_F(NamedMutexTest, RuntimeDirectoryOfAnotherUserIsPassedOver)
@@ -161,7 +137,7 @@ TEST_F(NamedMutexTest, RuntimeDirectoryOfAnotherUserIsPassedOver)
 
 TEST_F(NamedMutexTest, FallbackDirectoryIsMadePrivateWhateverTmpdirSays)
 {
-    EXPECT_EQ(withFreshTmp([] {
+    EXPECT_EQ(testsupport::inFreshLockPlaces(home.path(), [] {
         const fs::path elsewhere = "/tmp/elsewhere";
         fs::create_directory(elsewhere);
         setenv("TMPDIR", elsewhere.c_str(), 1);
@@ -180,21 +156,56 @@ TEST_F(NamedMutexTest, FallbackDirectoryIsMadePrivateWhateverTmpdirSays)
     }), "");
 }
 
-// Someone else's directory of that name could hold planted lock files or links.
-TEST_F(NamedMutexTest, SharedOrLinkedFallbackDirectoryIsRefused)
+// The fixed folder is used only as a private folder of the user: one of the user's that others
+// may enter is made private again; anything else there (another user's folder could hold
+// planted lock files, a link could lead anywhere) sends the locks to the home folder, and
+// standard error says where.
+TEST_F(NamedMutexTest, FixedFolderThatIsNotPrivateIsMadePrivateOrPassedOver)
 {
-    EXPECT_EQ(withFreshTmp([] {
-        const fs::path directory = testsupport::fallbackLockDir();
-        fs::create_directory(directory);
-        fs::permissions(directory, fs::perms::all);
+    using testsupport::LockFolderOccupant;
+    struct Case {
+        LockFolderOccupant occupant;
+        bool home;
+    };
+    const Case cases[] = {
+        {LockFolderOccupant::OwnFolderOpenToAll, false}, {LockFolderOccupant::OwnFolderReadableByAll, false},
+        {LockFolderOccupant::LinkToOwnFolder, true},     {LockFolderOccupant::File, true},
+        {LockFolderOccupant::OthersFolder, true},        {LockFolderOccupant::OthersOpenFolder, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testsupport::nameOf(c.occupant));
+        if (testsupport::needsRoot(c.occupant) && geteuid() != 0)
+            continue;
+        testsupport::TempDir caseHome;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(testsupport::inFreshLockPlaces(caseHome.path(), [&c] {
+            const fs::path fixed = testsupport::fallbackLockDir();
+            testsupport::occupy(fixed, c.occupant);
+            const fs::path expected = c.home ? fs::path(testsupport::homeLockDir()) : fixed;
+            HANDLE mutex = CreateMutexA(nullptr, TRUE, "mp.clips");
+            if (mutex == nullptr)
+                return "no mutex: " + std::to_string(GetLastError());
+            if (!fs::exists(expected / "mp.clips.lock"))
+                return "no lock file in " + expected.string();
+            if (modeOf(expected) != 0700)
+                return "mode " + std::to_string(modeOf(expected));
+            CloseHandle(mutex);
+            return std::string();
+        }), "");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("named mutexes are kept in " + testsupport::homeLockDir()) != std::string::npos, c.home)
+            << said;
+    }
+}
+
+// With no private place left the mutex is not made, and the caller hears why.
+TEST_F(NamedMutexTest, NoPrivatePlaceAtAllIsAnError)
+{
+    EXPECT_EQ(testsupport::inFreshLockPlaces(home.path(), [] {
+        testsupport::occupy(testsupport::fallbackLockDir(), testsupport::LockFolderOccupant::File);
+        testsupport::occupy(fs::path(testsupport::homeLockDir()).parent_path(), testsupport::LockFolderOccupant::File);
         if (CreateMutexA(nullptr, TRUE, "mp.clips") != nullptr || GetLastError() != ERROR_ACCESS_DENIED)
-            return std::string("a shared directory was used");
-        fs::remove(directory);
-        fs::create_directory("/tmp/elsewhere");
-        fs::permissions("/tmp/elsewhere", fs::perms::owner_all, fs::perm_options::replace);
-        fs::create_directory_symlink("/tmp/elsewhere", directory);
-        if (CreateMutexA(nullptr, TRUE, "mp.clips") != nullptr || GetLastError() != ERROR_ACCESS_DENIED)
-            return std::string("a linked directory was used");
+            return std::string("a mutex without a private place");
         return std::string();
     }), "");
 }
