@@ -94,13 +94,20 @@ bool isTempNameOf(std::string_view entry, std::string_view name)
 }
 
 // Every writer holds a lock on its temporary file until it has been renamed: one that can be
-// locked was left by a save that was killed.
+// locked was left by a save that was killed. Cleaning holds the folder's own lock exclusively,
+// and a new temporary file is made and locked under it shared (createLockedTemp), so a cleaner
+// never meets a new file before its writer has locked it. A folder that is busy, or cannot be
+// locked at all, is left to a later save.
 void removeAbandonedTemps(const std::string& folder, const std::string& name)
 {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr)
         return;
     const int dirFd = ::dirfd(dir);
+    if (::flock(dirFd, LOCK_EX | LOCK_NB) != 0) {
+        ::closedir(dir);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         if (!isTempNameOf(entry->d_name, name))
             continue;
@@ -115,6 +122,26 @@ void removeAbandonedTemps(const std::string& folder, const std::string& name)
             ::unlinkat(dirFd, entry->d_name, 0);
     }
     ::closedir(dir);
+}
+
+// A temporary file of its own for one save, made from tempPath's pattern and locked before any
+// cleaner may look (see removeAbandonedTemps); -1 with errno set when it cannot be made.
+int createLockedTemp(const std::string& folder, std::string& tempPath)
+{
+    const FileDescriptor folderLock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderLock.get() >= 0)
+        ::flock(folderLock.get(), LOCK_SH);
+    // O_EXCL (in mkostemps) never opens a link planted at that name, and the file is made 0600.
+    FileDescriptor file(::mkostemps(tempPath.data(), static_cast<int>(tempSuffix.size()), O_CLOEXEC));
+    if (file.get() < 0)
+        return -1;
+    if (::flock(file.get(), LOCK_EX) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        errno = error;
+        return -1;
+    }
+    return file.release();
 }
 
 } // namespace
@@ -152,15 +179,12 @@ FileReplaceResult replaceFileAtomically(const std::string& path,
     const std::string folder = folderOf(target);
     removeAbandonedTemps(folder, std::filesystem::path(target).filename().string());
 
-    // A name of its own per save, so two writers never write one file; O_EXCL (in mkostemps)
-    // never opens a link planted at that name, and the file is made 0600.
+    // A name of its own per save, so two writers never write one file.
     std::string tempPath = target;
     tempPath.append(tempRandomPart).append(tempSuffix);
-    FileDescriptor file(::mkostemps(tempPath.data(), static_cast<int>(tempSuffix.size()), O_CLOEXEC));
+    FileDescriptor file(createLockedTemp(folder, tempPath));
     if (file.get() < 0)
         return failure(Step::Open, tempPath);
-    if (::flock(file.get(), LOCK_EX) != 0)
-        return failure(Step::Write, tempPath);
     int writeError = 0;
     off_t written = 0;
     const ChunkWriter write = [&](std::string_view chunk) {

@@ -465,4 +465,22 @@ TEST_F(JsonDbMgrTest, SavesRemoveOnlyAbandonedTemporaryFiles)
     EXPECT_EQ(read("data/history.mdb.old"), "kept");
 }
 
+// A save's new temporary file is locked before another save's cleaning can see it: a writer
+// slowed down before every lock it takes (strace delays each flock) still saves while this
+// process saves, and so cleans, over and over.
+TEST_F(JsonDbMgrTest, NewTemporaryFileIsNeverTakenForAnAbandonedOne)
+{
+    ASSERT_TRUE(db.saveJson("data/history.mdb", json{{"k", 0}}, ""));
+    testsupport::ChildOptions options;
+    options.captureOutput = true;
+    testsupport::ChildProcess slow({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=flock", "-e",
+                                    "inject=flock:delay_enter=300000", JSON_SAVE_PROBE, "data/history.mdb"},
+                                   options);
+    while (slow.running())
+        ASSERT_TRUE(db.saveJson("data/history.mdb", json{{"k", 2}}, ""));
+    const auto status = slow.wait(std::chrono::seconds(30));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the slowed save failed:\n" << slow.output();
+}
+
 } // namespace
