@@ -41,6 +41,12 @@ bool isOwnFolder(const std::filesystem::path& folder)
     return true;
 }
 
+bool saveFailed(const std::string& path)
+{
+    EngineLogger::instance()->error("[JsonDb] Failed to save json to file: {}.", path);
+    return false;
+}
+
 void prepareFolder(const std::string& path)
 {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -107,7 +113,14 @@ bool JsonDbMgr::saveJson(const std::string& path, const nlohmann::json& value, c
 
 bool JsonDbMgr::saveJson(const std::string& path, const TextProducer& produce, const std::string& key)
 {
-    prepareFolder(path);
+    try {
+        prepareFolder(path);
+    } catch (const std::filesystem::filesystem_error& error) {
+        EngineLogger::instance()->error("[JsonDb] Cannot create folder: {}. {}", error.path1().string(),
+                                        error.code().message());
+        saveFailed(path);
+        throw;
+    }
     FileReplaceResult result;
     if (key.empty()) {
         result = replaceFileAtomically(path, produce);
@@ -120,10 +133,8 @@ bool JsonDbMgr::saveJson(const std::string& path, const TextProducer& produce, c
         EngineLogger::instance()->error("[JsonDb] Cannot open file: {}.", path);
     else if (!result.ok())
         EngineLogger::instance()->error("[JsonDb] Cannot write file: {}. {}", path, result.reason);
-    if (!result.ok()) {
-        EngineLogger::instance()->error("[JsonDb] Failed to save json to file: {}.", path);
-        return false;
-    }
+    if (!result.ok())
+        return saveFailed(path);
     EngineLogger::instance()->info("[JsonDb] Successfully save json to file: {}", path);
     return true;
 }

@@ -26,8 +26,8 @@ public:
     bool parseJson(const std::string& text, nlohmann::json& out, const std::string& key);
     bool parseJson(const std::string& text, const TextParser& parse, const std::string& key);
     // True when the whole file was written and replaced the old one; on false the old file is
-    // intact. Throws std::filesystem::filesystem_error when the folder cannot be made, and what
-    // produce throws.
+    // intact. Throws std::filesystem::filesystem_error when the folder cannot be made (logged
+    // with its reason first), and what produce throws.
     bool saveJson(const std::string& path, const nlohmann::json& value, const std::string& key);
     bool saveJson(const std::string& path, const TextProducer& produce, const std::string& key);
 };

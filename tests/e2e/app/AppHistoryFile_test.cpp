@@ -23,8 +23,10 @@ using nlohmann::json;
 
 const std::string dataFilePath = "data/history.mdb";
 const std::string failedSave = "[JsonDb] Failed to save json to file: data/history.mdb.";
+const std::string folderNotMade = "[JsonDb] Cannot create folder: data. Permission denied";
 const std::vector<std::string> failedSaveLines = {"[JsonDb] Cannot open file: data/history.mdb.",
-                                                  "[JsonDb] Cannot write file: data/history.mdb.", failedSave};
+                                                  "[JsonDb] Cannot write file: data/history.mdb.", folderNotMade,
+                                                  failedSave};
 
 std::size_t occurrences(const std::string& text, const std::string& part)
 {
@@ -150,6 +152,20 @@ TEST_F(SaveNotices, AReadOnlyDataFolderIsToldOnceAndSoIsItsEnd)
     ASSERT_TRUE(copyAndWaitForSave("first copy")) << app->output();
     ASSERT_EQ(chmod((dir / "data").c_str(), 0500), 0);
     failThenRecover([this] { ASSERT_EQ(chmod((dir / "data").c_str(), 0700), 0); });
+}
+
+// Started in a folder it may not write, the program cannot make data/: each failed save says
+// why, as for a read-only data/, until the folder may be written.
+TEST_F(SaveNotices, ADataFolderThatCannotBeMadeIsToldWithItsReason)
+{
+    AppOptions options;
+    if (geteuid() == 0)
+        options.launcher = {"setpriv", "--bounding-set", "-dac_override,-dac_read_search"};
+    ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
+    start(options);
+    ASSERT_TRUE(copyAndWaitForFailedSave("first copy")) << app->output();
+    EXPECT_NE(app->output().find(folderNotMade), std::string::npos) << app->output();
+    failThenRecover([this] { ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0); });
 }
 
 TEST_F(SaveNotices, AFullDiskIsToldOnceAndSoIsItsEnd)

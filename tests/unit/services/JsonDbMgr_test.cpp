@@ -292,10 +292,14 @@ TEST_F(JsonDbMgrTest, StatusFailuresOtherThanNotFoundAreThrown)
     EXPECT_THROW(db.isJsonFileExist("loop"), fs::filesystem_error);
     EXPECT_THROW(db.saveJson("loop/data.json", json{{"a", 1}}, ""), fs::filesystem_error);
 
-    // A parent that cannot be made: a file stands where a folder would have to be.
+    // A parent that cannot be made: a file stands where a folder would have to be. The log says
+    // why, as for every other failed save.
     dir.write("file", "keep");
     EXPECT_THROW(db.saveJson("file/sub/data.json", json{{"a", 1}}, ""), fs::filesystem_error);
     EXPECT_EQ(read("file"), "keep");
+    EXPECT_TRUE(log->contains("[JsonDb] Cannot create folder: file/sub. Not a directory"))
+        << ::testing::PrintToString(log->lines());
+    EXPECT_TRUE(log->contains("[JsonDb] Failed to save json to file: file/sub/data.json."));
 }
 
 TEST_F(JsonDbMgrTest, SaveFailuresReportFalseAndKeepTheOldFile)
