@@ -38,6 +38,7 @@ function App.load_config()
 end
 
 function App.init()
+    G.dbMgr:checkOwnData()
     print("Lua: " .. _VERSION)
     if jit ~= nil then
         print("Lua: " .. jit.version)

@@ -41,6 +41,13 @@ bool isOwnFolder(const std::filesystem::path& folder)
     return true;
 }
 
+// The folder that holds path, as an absolute path: the same folder is one name, however a
+// caller writes it.
+std::string absoluteFolderOf(const std::string& path)
+{
+    return std::filesystem::absolute(path).parent_path().lexically_normal().string();
+}
+
 bool saveFailed(const std::string& path)
 {
     EngineLogger::instance()->error("[JsonDb] Failed to save json to file: {}.", path);
@@ -113,6 +120,9 @@ bool JsonDbMgr::saveJson(const std::string& path, const nlohmann::json& value, c
 
 bool JsonDbMgr::saveJson(const std::string& path, const TextProducer& produce, const std::string& key)
 {
+    // A folder another process holds is left as it is, its mode too.
+    if (!mayWriteInto(absoluteFolderOf(path)))
+        return saveFailed(path);
     try {
         prepareFolder(path);
     } catch (const std::filesystem::filesystem_error& error) {
@@ -137,4 +147,24 @@ bool JsonDbMgr::saveJson(const std::string& path, const TextProducer& produce, c
         return saveFailed(path);
     EngineLogger::instance()->info("[JsonDb] Successfully save json to file: {}", path);
     return true;
+}
+
+FolderLockResult JsonDbMgr::lockFolder(const std::string& path)
+{
+    const std::string folder = absoluteFolderOf(path);
+    foldersToHold.insert(folder);
+    const FolderLockResult lock = lockFolderForLife(folder);
+    if (lock.state == FolderLockResult::State::HeldByAnother)
+        EngineLogger::instance()->debug("[JsonDb] Folder {} is held by another process.", folder);
+    else if (lock.state == FolderLockResult::State::Unavailable)
+        EngineLogger::instance()->warn("[JsonDb] Cannot lock folder: {}. {}", folder, lock.reason);
+    return lock;
+}
+
+bool JsonDbMgr::mayWriteInto(const std::string& folder)
+{
+    if (!foldersToHold.contains(folder) || lockFolderForLife(folder).state != FolderLockResult::State::HeldByAnother)
+        return true;
+    EngineLogger::instance()->error("[JsonDb] Folder {} is held by another process.", folder);
+    return false;
 }

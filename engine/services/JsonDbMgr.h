@@ -1,13 +1,16 @@
 #pragma once
 // JSON documents in files for the scripts: existence test, load, parse and save, each optionally
-// base64-armoured (any non-empty key; the armour hides nothing, it is not encryption).
+// base64-armoured (any non-empty key; the armour hides nothing, it is not encryption), and the
+// lock that keeps a folder of documents to one writing process.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "FolderLock.h"
 #include "core/MgrSingleton.h"
 
 class JsonDbMgr : public MgrSingleton<JsonDbMgr> {
@@ -30,4 +33,14 @@ public:
     // with its reason first), and what produce throws.
     bool saveJson(const std::string& path, const nlohmann::json& value, const std::string& key);
     bool saveJson(const std::string& path, const TextProducer& produce, const std::string& key);
+    // Locks the folder of path for the rest of the process (FolderLock.h), so that no other
+    // process writes there. From then on a save into that folder needs the lock: one that could
+    // not be taken is tried again at each save, and saves fail while another process holds it.
+    FolderLockResult lockFolder(const std::string& path);
+
+private:
+    bool mayWriteInto(const std::string& folder);
+
+    // The folders lockFolder was asked for, as absolute paths.
+    std::set<std::string> foldersToHold;
 };

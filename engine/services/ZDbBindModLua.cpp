@@ -99,4 +99,9 @@ void ZDbBindModLua::db_bind_json(sol::table& zdb)
     });
     json.set_function("load_json_with_key", &loadJson);
     json.set_function("save_json_with_key", &saveJson);
+    // False only when another process holds the folder of path; a folder that cannot be locked
+    // (it cannot be made or written) is no other process's either.
+    json.set_function("lock_folder", [](const std::string& path) {
+        return JsonDbMgr::instance()->lockFolder(path).state != FolderLockResult::State::HeldByAnother;
+    });
 }

@@ -32,6 +32,8 @@ function DatabaseMgr.prototype:constructor()
     self.dbFilepath = "data/history.mdb"
     self.dbData = {}
     self.saveFailing = false
+    -- Whether another running process holds the data folder: then it is that one's alone.
+    self.heldElsewhere = false
 end
 
 function DatabaseMgr.prototype:checkDbFileExist()
@@ -40,10 +42,12 @@ end
 
 -- A file that cannot be parsed, or that is not an object whose "history" is an object, stops
 -- the start and is never written: saving over it would lose it, and new records would never
--- reach it.
+-- reach it. The data folder is locked first, for the whole run: while another process holds it,
+-- nothing is read (checkOwnData then stops the start, unless the single-instance guard has).
 function DatabaseMgr.prototype:loadDataFromDisk()
     self.dbData = {}
-    if not self:checkDbFileExist() then
+    self.heldElsewhere = not zdb.json.lock_folder(self.dbFilepath)
+    if self.heldElsewhere or not self:checkDbFileExist() then
         return
     end
     local data = zdb.json.load_json(self.dbFilepath)
@@ -54,6 +58,15 @@ function DatabaseMgr.prototype:loadDataFromDisk()
         error(self.dbFilepath .. ' is not an object with an object "history"; it is left as it is', 0)
     end
     self.dbData = data
+end
+
+-- Raises when another running process holds the data folder: two writers of one history would
+-- each save over the other's records.
+function DatabaseMgr.prototype:checkOwnData()
+    if self.heldElsewhere then
+        error(self.dbFilepath .. " is in use by another running copy of the program;"
+            .. " this one stops without reading or writing it", 0)
+    end
 end
 
 -- A save that raises is reported and then raised again, as it was.

@@ -82,6 +82,33 @@ TEST_F(AppTest, AHistoryFileOfAnotherShapeStopsTheStartAndStaysAsItWas)
     }
 }
 
+// Two copies whose single-instance guards cannot see each other (each keeps its locks in a place
+// of its own) on one working folder: the second stops before it reads or writes the history, and
+// the first goes on recording into it.
+TEST_F(AppTest, ASecondProcessOnTheSameDataFolderStopsAndTheFirstGoesOn)
+{
+    start();
+    ASSERT_TRUE(copyAndWaitForSave("recorded by the first")) << app->output();
+    const std::string before = dataFile();
+
+    testsupport::TempDir otherLocks;
+    AppProcess second(otherLocks, {.workingDir = dir.path()});
+    EXPECT_TRUE(exitedWithZero(second.waitForExit())) << second.output();
+    EXPECT_NE(second.output().find("data/history.mdb is in use by another running copy of the program"),
+              std::string::npos)
+        << second.output();
+    EXPECT_EQ(second.output().find("[Guard] already exist one instance."), std::string::npos)
+        << "the guards saw each other";
+    EXPECT_EQ(second.output().find("Successfully load json to file: data/history.mdb"), std::string::npos)
+        << "the second read the history";
+    EXPECT_EQ(dataFile(), before);
+
+    ASSERT_TRUE(copyAndWaitForSave("recorded after the second start")) << app->output();
+    EXPECT_EQ(texts(json::parse(dataFile())),
+              (std::vector<std::string>{"recorded by the first", "recorded after the second start"}));
+    stopCleanly();
+}
+
 // The notification server is dunst on the test's own session bus.
 class SaveNotices : public AppTest {
 protected:

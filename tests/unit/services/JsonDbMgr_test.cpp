@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -485,6 +488,36 @@ TEST_F(JsonDbMgrTest, NewTemporaryFileIsNeverTakenForAnAbandonedOne)
     const auto status = slow.wait(std::chrono::seconds(30));
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the slowed save failed:\n" << slow.output();
+}
+
+// A folder another process holds is not written: this process's lock is refused and its saves
+// there fail, leaving the holder's file as it was. Once the holder has ended, the next save takes
+// the lock, and now the other process is refused.
+TEST_F(JsonDbMgrTest, FolderThatAnotherProcessHoldsIsNotWritten)
+{
+    ASSERT_TRUE(db.saveJson("data/history.mdb", json{{"holder's", 1}}, ""));
+    const std::string before = read("data/history.mdb");
+    const auto holdProbe = [] {
+        testsupport::ChildOptions options;
+        options.captureOutput = true;
+        return std::make_unique<testsupport::ChildProcess>(
+            std::vector<std::string>{JSON_SAVE_PROBE, "hold", "data/history.mdb"}, options);
+    };
+    auto holder = holdProbe();
+    ASSERT_TRUE(holder->waitForOutput("held", std::chrono::seconds(10))) << holder->output();
+
+    EXPECT_EQ(db.lockFolder("data/history.mdb").state, FolderLockResult::State::HeldByAnother);
+    EXPECT_FALSE(db.saveJson("data/history.mdb", json{{"intruder's", 1}}, ""));
+    EXPECT_TRUE(log->contains("is held by another process.")) << ::testing::PrintToString(log->lines());
+    EXPECT_TRUE(log->contains("[JsonDb] Failed to save json to file: data/history.mdb."));
+    EXPECT_EQ(read("data/history.mdb"), before);
+    EXPECT_EQ(tempFilesIn("data"), std::vector<std::string>{});
+
+    holder.reset();
+    EXPECT_TRUE(db.saveJson("data/history.mdb", json{{"next", 1}}, ""));
+    EXPECT_EQ(json::parse(read("data/history.mdb")), (json{{"next", 1}}));
+    auto refused = holdProbe();
+    EXPECT_TRUE(refused->waitForOutput("refused", std::chrono::seconds(10))) << refused->output();
 }
 
 } // namespace
