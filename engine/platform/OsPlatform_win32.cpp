@@ -1,6 +1,7 @@
 #include "platform/OsPlatform_win32.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -27,6 +28,16 @@ constexpr const char* kStartupValue = "Morrowpad";
 constexpr ULONG kOsVersionInfoSize = 276;
 
 using RtlGetVersionFunction = NTSTATUS (*)(PRTL_OSVERSIONINFOW);
+
+// Whether path names a program file that a logon could start: one removed while this copy ran
+// (and not put back by an update) starts nothing.
+bool isProgramFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return !error && std::filesystem::is_regular_file(status)
+           && (status.permissions() & std::filesystem::perms::owner_exec) != std::filesystem::perms::none;
+}
 
 HWND primaryWindowHandle()
 {
@@ -185,6 +196,10 @@ bool OsPlatform_win32::registerStartup()
 {
     EngineLogger::instance()->info("[OsPlatformWin32] start registerStartup");
     const std::string path = getExePath();
+    if (!isProgramFile(path)) {
+        EngineLogger::instance()->error("[OsPlatformWin32] registerStartup failed: no program file at {}", path);
+        return false;
+    }
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS)
         return false;

@@ -145,6 +145,40 @@ TEST_F(AppTest, ProgramStartedAsTheAutostartEntrySaysFindsTheSameHistory)
     stopCleanly();
 }
 
+// An update replaces the program's file while it runs: the entry names the file now at that
+// path. A file removed and not put back can start nothing at login: the toggle stays off, and
+// the log says why.
+TEST_F(AppTest, LaunchOnStartupAfterTheProgramFileWasReplacedOrRemoved)
+{
+    const std::filesystem::path entry = dir / "xdg-config/autostart/Morrowpad.desktop";
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        // Each case starts with the toggle off and no entry.
+        std::filesystem::remove(entry);
+        std::filesystem::remove(dir / "data/history.mdb");
+        const std::filesystem::path installed = testsupport::installAtLongPath(dir, builtProgram());
+        start({.command = {installed.string()}});
+        std::filesystem::remove(installed);
+        if (replaced) {
+            std::filesystem::copy_file(builtProgram(), installed.string() + ".new");
+            std::filesystem::rename(installed.string() + ".new", installed);
+        }
+        ASSERT_TRUE(notificationArea.clickEntry("Launch on startup"));
+        if (replaced) {
+            ASSERT_TRUE(eventually([&] { return std::filesystem::exists(entry); })) << app->output();
+            EXPECT_EQ(readLaunch(entry).exec, std::vector<std::string>{installed.string()})
+                << testsupport::readFile(entry);
+            stopCleanly();
+            continue;
+        }
+        const std::string failed = "[OsPlatformWin32] registerStartup failed: no program file at " + installed.string();
+        EXPECT_TRUE(app->waitForOutput(failed)) << app->output();
+        EXPECT_TRUE(eventually([&] { return notificationArea.entry("Launch on startup")->toggleState == 0; }));
+        EXPECT_FALSE(std::filesystem::exists(entry));
+        stopCleanly({failed});
+    }
+}
+
 // At login the program may start before the desktop's panel: its menu shows once the panel comes.
 TEST_F(AppTest, NotificationAreaThatComesAfterTheProgramGetsItsMenu)
 {
