@@ -140,6 +140,13 @@ protected:
         return titles;
     }
 
+    // Waits until the notifications shown so far have the titles (a notification reaches the
+    // server after the save it tells of).
+    bool noticesAre(const std::vector<std::string>& titles)
+    {
+        return eventually([&] { return noticeTitles() == titles; });
+    }
+
     // Copies text and waits until the program has tried to save it, in vain.
     bool copyAndWaitForFailedSave(const std::string& text)
     {
@@ -155,11 +162,12 @@ protected:
         const std::string big = std::string(100000, 'x') + " big";
         ASSERT_TRUE(copyAndWaitForFailedSave(big)) << app->output();
         ASSERT_TRUE(copyAndWaitForFailedSave("second failed copy")) << app->output();
-        EXPECT_EQ(noticeTitles(), std::vector<std::string>{"History not saved"});
+        EXPECT_TRUE(noticesAre({"History not saved"})) << ::testing::PrintToString(noticeTitles());
 
         mend();
         ASSERT_TRUE(copyAndWaitForSave("saved again")) << app->output();
-        EXPECT_EQ(noticeTitles(), (std::vector<std::string>{"History not saved", "History saved again"}));
+        EXPECT_TRUE(noticesAre({"History not saved", "History saved again"}))
+            << ::testing::PrintToString(noticeTitles());
         EXPECT_EQ(texts(json::parse(dataFile())),
                   (std::vector<std::string>{"first copy", big, "second failed copy", "saved again"}));
         stopCleanly(failedSaveLines);
