@@ -19,7 +19,9 @@
 // long the stall lasted. The procedure hears of the release of every key whose press it saw
 // (through the grab, or as a raw event when the release went to the focused program), and of
 // no key whose press it did not see.
-// Removing the hook leaves a swallowed key's grab in place until that key's release.
+// Removing the hook leaves a swallowed key's grab in place until that key's release. Before the
+// process stops, every grab ends, a frozen key goes on, and whatever the keys held then do goes
+// to the focused program, their releases included; the grabs come back when it goes on.
 // Limits: without XInput 2.2 the releases that go to the focused program are not seen, so a key
 // that went on goes on unasked until the hook is installed again.
 #include <chrono>
@@ -320,6 +322,26 @@ void hookKeymapChanged()
 void hookShutdown(Display* display)
 {
     dropPending(display);
+}
+
+void hookLetGo(Display* display)
+{
+    Keyboard& keyboard = g_keyboard;
+    dropPending(display);
+    // Ends the grab a swallowed key holds, and thaws the keyboard whatever froze it.
+    XUngrabKeyboard(display, CurrentTime);
+    endGrab();
+    if (keyboard.installed)
+        keyboard.grabs.ungrab(display, keyboard::root());
+    // What a held key does from now on reaches the focused program, its release included.
+    for (auto& [keycode, fate] : keyboard.fates)
+        fate = Fate::WentOn;
+}
+
+void hookTakeBack(Display* display)
+{
+    if (g_keyboard.installed)
+        grabKeys(display);
 }
 
 bool installKeyboardHook(HOOKPROC proc)

@@ -170,6 +170,12 @@ std::vector<HotkeyGrab> hotkeyGrabs()
     return grabs;
 }
 
+void hotkeysLetGo(Display* display)
+{
+    for (const auto& registration : g_registrations)
+        ungrab(display, registration);
+}
+
 void regrabHotkeys(Display* display)
 {
     for (const auto& registration : g_registrations)

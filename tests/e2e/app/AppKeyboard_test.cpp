@@ -1,6 +1,7 @@
-// The keyboard as the program holds it: a held key is never left down in the program the user
-// types in.
+// The keyboard as the program holds it: a held key never left down in the program the user
+// types in, and a program stopped from its terminal that leaves the desktop's typing alone.
 #include <algorithm>
+#include <csignal>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,6 +44,40 @@ TEST_F(AppTest, AKeyHeldRightAfterTheHotkeyIsNotLeftDown)
         return key.ends_with(" Down");
     });
     EXPECT_TRUE(lastDown == keys.rend() || *lastDown == "release Down") << ::testing::PrintToString(keys);
+    stopCleanly();
+}
+
+// Ctrl+Z in the terminal that started the program, then fg. The program lets go of the keyboard
+// before it stops, with its list shown (it holds every key) as with it hidden (it holds the
+// hotkey), so that the user can go on typing elsewhere, and takes it back when it goes on.
+TEST_F(AppTest, AStoppedProgramLeavesTheKeyboardAlone)
+{
+    start({.shellJob = true});
+    const auto stopTypeAndContinue = [&] {
+        recorder->clear();
+        app->signal(SIGTSTP);
+        EXPECT_TRUE(eventually([&] { return app->state() == 'T'; })) << "stopped";
+        typeKeys({"Down", "super+grave"});
+        EXPECT_TRUE(recorder->waitForKeys(6)) << ::testing::PrintToString(recorder->keys());
+        EXPECT_EQ(presses(), (std::vector<std::string>{"press Down", "press Super_L", "press grave"}));
+        app->signal(SIGCONT);
+        EXPECT_TRUE(eventually([&] { return app->state() != 'T'; })) << "going on";
+    };
+    {
+        SCOPED_TRACE("list shown");
+        stopTypeAndContinue();
+        // The list's keys are taken again: Escape hides it and reaches nobody.
+        recorder->clear();
+        typeKeys({"Escape", "a"});
+        EXPECT_TRUE(waitViewable(window, false));
+        EXPECT_TRUE(recorder->waitForKeys(2));
+        EXPECT_EQ(presses(), (std::vector<std::string>{"press a"}));
+    }
+    {
+        SCOPED_TRACE("list hidden");
+        stopTypeAndContinue();
+        pressHotkey();
+    }
     stopCleanly();
 }
 
