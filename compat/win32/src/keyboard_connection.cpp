@@ -315,8 +315,14 @@ void Connection::wait(Clock::time_point deadline)
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         timeoutMs = static_cast<int>(std::max<long long>(left.count(), 0));
     }
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
+    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN | POLLRDHUP, 0}, {wakeFd_, POLLIN, 0}};
+    if (poll(fds, 2, timeoutMs) <= 0)
+        return;
+    // A server that hung up is noticed here, before Xlib meets it: Xlib's IO error path unlocks
+    // the display twice when its exit handler returns, as ours does.
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLRDHUP))
+        lost_ = true;
+    if (fds[1].revents & POLLIN) {
         std::uint64_t count = 0;
         [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
     }
