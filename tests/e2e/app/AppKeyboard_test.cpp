@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csignal>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -67,11 +66,7 @@ TEST_F(AppTest, AStoppedProgramLeavesTheKeyboardAlone)
         SCOPED_TRACE("list shown");
         stopTypeAndContinue();
         // The list's keys are taken again: Escape hides it and reaches nobody.
-        recorder->clear();
-        typeKeys({"Escape", "a"});
-        EXPECT_TRUE(waitViewable(window, false));
-        EXPECT_TRUE(recorder->waitForKeys(2));
-        EXPECT_EQ(presses(), (std::vector<std::string>{"press a"}));
+        EXPECT_TRUE(typeIntoShownList({"a", "Escape"}, {"press a"}));
     }
     {
         SCOPED_TRACE("list hidden");
