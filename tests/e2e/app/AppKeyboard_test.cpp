@@ -29,8 +29,7 @@ TEST_F(AppTest, AKeyHeldRightAfterTheHotkeyIsNotLeftDown)
 {
     writeHistory(dir, 10'000);
     start();
-    typeKeys({"Escape"});
-    ASSERT_TRUE(waitViewable(window, false));
+    ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
     recorder->clear();
     testsupport::ChildProcess typing({"xdotool", "key", "super+grave", "keydown", "Down", "sleep", "1.5", "keyup", "Down"});
     ASSERT_TRUE(typing.wait(60s));
