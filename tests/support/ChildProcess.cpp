@@ -40,6 +40,8 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOptions options)
             _exit(127);
         if (options.newSession)
             setsid();
+        else if (options.ownProcessGroup)
+            setpgid(0, 0);
         if (options.captureOutput) {
             dup2(pipeFds[1], STDOUT_FILENO);
             dup2(pipeFds[1], STDERR_FILENO);

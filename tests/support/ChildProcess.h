@@ -17,6 +17,8 @@ struct ChildOptions {
     std::vector<std::string> unsetEnv;            // removed from the inherited environment
     bool captureOutput = false;                   // stdout+stderr into output(); else inherited
     bool newSession = true;                       // setsid(): signals to our group do not reach it
+    bool ownProcessGroup = false;                 // without a new session: a group of its own in ours, as a
+                                                  // shell starts a job (the terminal's stop signals stop it)
     std::string userLockFolder;                   // non-empty: its per-user locks go here (PrivateLocks.h)
 };
 

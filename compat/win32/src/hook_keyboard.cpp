@@ -5,18 +5,28 @@
 // and waits for the answer, at most kHookTimeout:
 // - non-zero: the press is swallowed and the keyboard stays frozen event by event
 //   (SyncKeyboard), so the key's release comes to us and is swallowed too. Any other event in
-//   between is replayed: the grab ends there, and that event and the swallowed key's later
-//   release reach the focused program (a release without its press is harmless there; a
-//   press without its release would leave the key held down).
+//   between that goes on is replayed: the grab ends there, and the swallowed key's release
+//   reaches the focused program unless a later grab brings it to us (a release without its
+//   press is harmless there; a press without its release would leave the key held down).
 // - zero, or no answer in time: the press is replayed to the focused program (ReplayKeyboard),
 //   and its release goes there as well.
-// After a time-out the hook is stalled: keys go on at once, unseen by the procedure, until the
-// installing thread pumps again, which then hears how long the stall lasted. The procedure
-// hears of the release of every key whose press it saw (through the grab, or as a raw event
-// when the release went to the focused program), and of no key whose press it did not see.
-// Removing the hook leaves a swallowed key's grab in place until that key's release.
+// A key's first press decides its fate until its release. The auto-repeats of a key that went
+// on go on at once, unseen by the procedure, and so do those of the keys already down when the
+// hook is installed. The repeats of a swallowed key still reach the procedure (a held arrow
+// scrolls a list) and are swallowed whatever it answers, and when it answers too late.
+// After a time-out the hook is stalled: keys go on at once, unseen by the procedure (a swallowed
+// key's repeats stay swallowed), until the installing thread pumps again, which then hears how
+// long the stall lasted. The procedure hears of the release of every key whose press it saw
+// (through the grab, or as a raw event when the release went to the focused program), and of
+// no key whose press it did not see.
+// Removing the hook leaves a swallowed key's grab in place until that key's release. Before the
+// process stops, every grab ends, a frozen key goes on, and whatever the keys held then do goes
+// to the focused program, their releases included; the grabs come back when it goes on.
+// Limits: without XInput 2.2 the releases that go to the focused program are not seen, so a key
+// that went on goes on unasked until the hook is installed again.
 #include <chrono>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -65,6 +75,9 @@ struct Shared {
     HookStallHandler stallHandler = nullptr;
 };
 
+// What a key's first press decided; its repeats and its release follow it.
+enum class Fate { WentOn, Swallowed };
+
 // Keyboard thread only.
 struct Keyboard {
     HookGrabs grabs;
@@ -76,8 +89,8 @@ struct Keyboard {
     Clock::time_point deadline;
     // The key whose press started our active grab; the grab ends with its release.
     std::optional<KeyCode> grabKey;
-    // Swallowed keys whose releases still come through the grab.
-    std::set<KeyCode> swallowed;
+    // The keys held down whose first press we know of, until their release.
+    std::map<KeyCode, Fate> fates;
     // Keys whose press the procedure saw and whose release it has not heard of yet.
     std::set<KeyCode> seen;
 };
@@ -129,7 +142,6 @@ void tellRelease(Display* display, KeyCode keycode, unsigned state, Time time)
 void endGrab()
 {
     g_keyboard.grabKey.reset();
-    g_keyboard.swallowed.clear();
 }
 
 void replay(Display* display, Time time)
@@ -138,18 +150,65 @@ void replay(Display* display, Time time)
     endGrab();
 }
 
+// A first press of the key gets the fate given; any later press, the fate of the first.
+void settle(Display* display, KeyCode keycode, Time time, bool swallow)
+{
+    const Fate fate = g_keyboard.fates.try_emplace(keycode, swallow ? Fate::Swallowed : Fate::WentOn).first->second;
+    if (fate == Fate::WentOn)
+        replay(display, time);
+    else
+        XAllowEvents(display, SyncKeyboard, time);
+}
+
 void decide(Display* display, bool swallow, bool seen)
 {
     Keyboard& keyboard = g_keyboard;
     keyboard.pending.reset();
     if (seen && keyboard.installed)
         keyboard.seen.insert(keyboard.pendingKeycode);
-    if (!swallow) {
-        replay(display, keyboard.pendingTime);
-        return;
+    settle(display, keyboard.pendingKeycode, keyboard.pendingTime, swallow);
+}
+
+bool swallowed(KeyCode keycode)
+{
+    const auto key = g_keyboard.fates.find(keycode);
+    return key != g_keyboard.fates.end() && key->second == Fate::Swallowed;
+}
+
+// The keys down now went to the focused program before we grabbed them; a key's fate that is
+// not down any more is one whose release we did not see.
+void learnKeysDown(Display* display)
+{
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    for (unsigned keycode = 0; keycode < 256; ++keycode) {
+        if (keys[keycode / 8] & (1 << (keycode % 8)))
+            g_keyboard.fates.try_emplace(static_cast<KeyCode>(keycode), Fate::WentOn);
+        else
+            g_keyboard.fates.erase(static_cast<KeyCode>(keycode));
     }
-    keyboard.swallowed.insert(keyboard.pendingKeycode);
-    XAllowEvents(display, SyncKeyboard, keyboard.pendingTime);
+}
+
+// Grabs every key, then learns which were down already: a key pressed in between counts as
+// down before, and goes on unasked rather than being held for ever.
+void grabKeys(Display* display)
+{
+    g_keyboard.grabs.grab(display, keyboard::root(), hotkeyGrabs());
+    learnKeysDown(display);
+}
+
+// The key waiting for its answer goes on, unless it is a swallowed key's repeat.
+void dropPending(Display* display)
+{
+    if (!g_keyboard.pending)
+        return;
+    bool running = false;
+    {
+        std::lock_guard lock(g_shared.mutex);
+        running = g_keyboard.pending->state == Call::State::Running;
+        g_keyboard.pending->state = Call::State::Dropped;
+    }
+    decide(display, false, running);
 }
 
 } // namespace
@@ -167,12 +226,17 @@ void hookKeyPressed(Display* display, const XKeyEvent& press, bool hotkey)
     }
     if (!keyboard.grabKey)
         keyboard.grabKey = keycode;
-    // Without the hook only a swallowed key's grab is left: anything but its release goes on.
+    const auto key = keyboard.fates.find(keycode);
+    if (key != keyboard.fates.end() && key->second == Fate::WentOn) {
+        replay(display, press.time);
+        return;
+    }
+    // Without the hook only a swallowed key's grab is left: anything but that key goes on.
     std::shared_ptr<Call> call = keyboard.installed
         ? queueCall(display, keycode, press.state, press.time, false, false)
         : nullptr;
     if (!call) {
-        replay(display, press.time);
+        settle(display, keycode, press.time, false);
         return;
     }
     keyboard.pending = std::move(call);
@@ -185,7 +249,9 @@ void hookKeyReleased(Display* display, const XKeyEvent& release)
 {
     Keyboard& keyboard = g_keyboard;
     const auto keycode = static_cast<KeyCode>(release.keycode);
-    if (!keyboard.swallowed.erase(keycode)) {
+    const bool swallow = swallowed(keycode);
+    keyboard.fates.erase(keycode);
+    if (!swallow) {
         replay(display, release.time);
         return;
     }
@@ -201,14 +267,16 @@ void hookKeyReleased(Display* display, const XKeyEvent& release)
 
 void hookRawKeyReleased(Display* display, KeyCode keycode, Time time)
 {
-    // A swallowed key's release comes through the grab.
-    if (!g_keyboard.swallowed.contains(keycode))
-        tellRelease(display, keycode, 0, time);
+    // While we hold the keyboard, a swallowed key's release comes through the grab.
+    if (g_keyboard.grabKey && swallowed(keycode))
+        return;
+    g_keyboard.fates.erase(keycode);
+    tellRelease(display, keycode, 0, time);
 }
 
 bool hookWantsReleases()
 {
-    return g_keyboard.installed || !g_keyboard.seen.empty();
+    return g_keyboard.installed || !g_keyboard.seen.empty() || !g_keyboard.fates.empty();
 }
 
 void hookGrabsRefused(Display* display, const std::vector<XErrorEvent>& errors)
@@ -231,7 +299,8 @@ keyboard::Clock::time_point hookService(Display* display)
     }
     if (call.state != Call::State::Dropped && Clock::now() < keyboard.deadline)
         return keyboard.deadline;
-    // Too late: the key goes on. A procedure already running for it will still have seen it.
+    // Too late: the key goes on, unless it is a swallowed key's repeat. A procedure already
+    // running for it will still have seen it.
     const bool running = call.state == Call::State::Running;
     if (call.state == Call::State::Waiting) {
         call.state = Call::State::Dropped;
@@ -252,13 +321,27 @@ void hookKeymapChanged()
 
 void hookShutdown(Display* display)
 {
-    if (!g_keyboard.pending)
-        return;
-    {
-        std::lock_guard lock(g_shared.mutex);
-        g_keyboard.pending->state = Call::State::Dropped;
-    }
-    decide(display, false, false);
+    dropPending(display);
+}
+
+void hookLetGo(Display* display)
+{
+    Keyboard& keyboard = g_keyboard;
+    dropPending(display);
+    // Ends the grab a swallowed key holds, and thaws the keyboard whatever froze it.
+    XUngrabKeyboard(display, CurrentTime);
+    endGrab();
+    if (keyboard.installed)
+        keyboard.grabs.ungrab(display, keyboard::root());
+    // What a held key does from now on reaches the focused program, its release included.
+    for (auto& [keycode, fate] : keyboard.fates)
+        fate = Fate::WentOn;
+}
+
+void hookTakeBack(Display* display)
+{
+    if (g_keyboard.installed)
+        grabKeys(display);
 }
 
 bool installKeyboardHook(HOOKPROC proc)
@@ -273,7 +356,7 @@ bool installKeyboardHook(HOOKPROC proc)
     }
     const bool connected = keyboard::call([](Display* display) {
         g_keyboard.installed = true;
-        g_keyboard.grabs.grab(display, keyboard::root(), hotkeyGrabs());
+        grabKeys(display);
     });
     if (!connected) {
         std::lock_guard lock(g_shared.mutex);

@@ -10,6 +10,9 @@
 //   focused program, never us. With MOD_NOREPEAT, the presses of a held key after the first
 //   are dropped until its release (the connection reports auto-repeat as presses without
 //   releases; the release itself is seen as a raw event).
+// - The grab is synchronous even while no keyboard hook is on: an asynchronous one would bring
+//   us, not the focused program, whatever comes before the keyboard thread lets go (a modifier's
+//   release typed right after the press).
 // Limits: grabs are not renewed after a keymap change; MOD_NOREPEAT needs XInput 2.2.
 #include <algorithm>
 #include <array>
@@ -165,6 +168,12 @@ std::vector<HotkeyGrab> hotkeyGrabs()
     for (const auto& registration : g_registrations)
         grabs.push_back({registration.keycode, registration.mask});
     return grabs;
+}
+
+void hotkeysLetGo(Display* display)
+{
+    for (const auto& registration : g_registrations)
+        ungrab(display, registration);
 }
 
 void regrabHotkeys(Display* display)

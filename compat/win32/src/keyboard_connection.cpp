@@ -16,7 +16,9 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include "hotkey_grabs.h"
 #include "keyboard_events.h"
+#include "stop_signals.h"
 #include "x11_connection.h"
 
 namespace win32::keyboard {
@@ -80,6 +82,7 @@ private:
 
     void run();
     bool runCommands();
+    void stopProcess(int signal);
     void dispatch(XEvent& event);
     void selectRawReleases();
     void wait(Clock::time_point deadline);
@@ -136,6 +139,7 @@ Connection::Connection()
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display_, True, &supported);
     xinputOpcode_ = xinputOpcode(display_);
+    stopsignals::install(wakeFd_);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -186,6 +190,8 @@ void Connection::run()
     for (;;) {
         if (!runCommands() || lost_)
             break;
+        if (const int signal = stopsignals::take())
+            stopProcess(signal);
         selectRawReleases();
         while (XPending(display_) > 0) {
             XEvent event;
@@ -206,6 +212,10 @@ void Connection::run()
         XCloseDisplay(display_);
     }
     g_display = nullptr;
+    // Nothing is held any more: the stop signals act as they do without us.
+    stopsignals::uninstall();
+    if (const int signal = stopsignals::take())
+        stopsignals::stop(signal);
     // Callers still waiting get their failure.
     std::lock_guard lock(mutex_);
     ended_ = true;
@@ -231,6 +241,17 @@ bool Connection::runCommands()
         commandDone_.notify_all();
     }
     return !stopping_;
+}
+
+// Only this process can thaw its grabs: they end before it stops and come back when it goes on.
+void Connection::stopProcess(int signal)
+{
+    hookLetGo(display_);
+    hotkeysLetGo(display_);
+    XSync(display_, False);
+    stopsignals::stop(signal);
+    regrabHotkeys(display_);
+    hookTakeBack(display_);
 }
 
 void Connection::dispatch(XEvent& event)
@@ -294,8 +315,14 @@ void Connection::wait(Clock::time_point deadline)
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         timeoutMs = static_cast<int>(std::max<long long>(left.count(), 0));
     }
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
+    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN | POLLRDHUP, 0}, {wakeFd_, POLLIN, 0}};
+    if (poll(fds, 2, timeoutMs) <= 0)
+        return;
+    // A server that hung up is noticed here, before Xlib meets it: Xlib's IO error path unlocks
+    // the display twice when its exit handler returns, as ours does.
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLRDHUP))
+        lost_ = true;
+    if (fds[1].revents & POLLIN) {
         std::uint64_t count = 0;
         [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
     }

@@ -12,11 +12,15 @@
 //   freezes along with the keyboard, so they keep their place among the key events) are
 //   selected only while a hotkey's key is held or the hook needs them.
 // - If the server goes away the thread ends, and later calls fail; the process goes on.
-// Limits: without XInput 2.2, a MOD_NOREPEAT hotkey fires once and the hook's procedure never
-// hears of the releases that go to the focused program.
 // - X errors of requests made inside an ErrorTrap are collected for it; the others are the
 //   refusals of grabs sent without waiting, handed to the keyboard hook between events.
 // - At exit the thread hands back whatever it holds: a frozen key goes on to the focused program.
+// - The terminal's stop signals (Ctrl+Z: SIGTSTP, SIGTTIN, SIGTTOU) reach the thread, which lets
+//   go of every grab before the process stops and grabs again once it goes on.
+// Limits: without XInput 2.2, a MOD_NOREPEAT hotkey fires once and the hook's procedure never
+// hears of the releases that go to the focused program. SIGSTOP cannot be caught: a process it
+// stops keeps its grabs, and the first grabbed key freezes the desktop's keyboard until the
+// process goes on or ends.
 #include <chrono>
 #include <functional>
 #include <vector>

@@ -16,6 +16,8 @@ bool hotkeyPressed(const XKeyEvent& press);
 void hotkeyKeyReleased(KeyCode keycode);
 // Whether a hotkey's key is held down (its release must be seen).
 bool hotkeysHeld();
+// The process is about to stop: every hotkey's grab ends (regrabHotkeys brings them back).
+void hotkeysLetGo(Display* display);
 
 // A press on the root window; hotkey: the hotkeys took it and ended any grab.
 void hookKeyPressed(Display* display, const XKeyEvent& press, bool hotkey);
@@ -34,5 +36,10 @@ keyboard::Clock::time_point hookService(Display* display);
 void hookKeymapChanged();
 // The process ends: a key still waiting for its answer goes on to the focused program.
 void hookShutdown(Display* display);
+// The process is about to stop: a key waiting for its answer goes on, any grab of a key in
+// progress ends and the hook's grabs are let go, so the desktop's keyboard works meanwhile.
+void hookLetGo(Display* display);
+// The process goes on: the hook's grabs come back when it is installed.
+void hookTakeBack(Display* display);
 
 } // namespace win32

@@ -203,10 +203,8 @@ TEST_F(AppTest, ListKeysAreTakenOnlyWhileTheListIsShown)
 {
     start();
     pressHotkey();
-    recorder->clear();
     // Up on the first entry does nothing and is still taken; other keys go through.
-    typeKeys({"Up", "a", "Escape"});
-    EXPECT_TRUE(waitViewable(window, false)) << "Escape hides the list";
+    ASSERT_TRUE(typeIntoShownList({"Up", "a", "Escape"}, {"press a"}));
     typeKeys({"Down"});
     EXPECT_TRUE(eventually([&] { return presses().size() >= 2; }));
     EXPECT_EQ(presses(), (std::vector<std::string>{"press a", "press Down"}));

@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -40,6 +42,8 @@ testsupport::ChildOptions programOptions(const testsupport::TempDir& dir, const 
         {"NO_AT_BRIDGE", "1"},
     };
     child.unsetEnv = {"LC_ALL", "LC_MESSAGES", "LANGUAGE"};
+    child.newSession = !options.shellJob;
+    child.ownProcessGroup = options.shellJob;
     return child;
 }
 
@@ -86,7 +90,17 @@ std::optional<int> AppProcess::waitForExit(std::chrono::milliseconds timeout)
 int AppProcess::stop()
 {
     process_.signal(SIGTERM);
+    process_.signal(SIGCONT);
     return process_.wait(std::chrono::seconds(30)).value_or(-1);
+}
+
+char AppProcess::state() const
+{
+    // "pid (name) state ...": the name may hold spaces and parentheses, the state follows the last.
+    std::ifstream file("/proc/" + std::to_string(process_.pid()) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || nameEnd + 2 >= stat.size() ? 0 : stat[nameEnd + 2];
 }
 
 bool exitedWithZero(std::optional<int> status)

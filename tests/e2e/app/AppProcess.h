@@ -24,6 +24,8 @@ struct AppOptions {
     std::vector<std::string> command;
     // Where it runs; empty: the test's directory.
     std::filesystem::path workingDir;
+    // Started as a shell starts a job, so that SIGTSTP stops it as Ctrl+Z in its terminal does.
+    bool shellJob = false;
 };
 
 // The program as the build made it.
@@ -46,8 +48,11 @@ public:
     bool waitUntilStarted();
     // Waits for the exit; the raw wait status, nullopt on time-out.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    // SIGTERM, as a session ending does; the raw wait status.
+    // SIGTERM, as a session ending does (and SIGCONT, should it be stopped); the raw wait status.
     int stop();
+    void signal(int sig) { process_.signal(sig); }
+    // The state letter the kernel gives the process (R, S, T ...); 0 when it cannot be read.
+    char state() const;
 
 private:
     testsupport::ChildProcess process_;

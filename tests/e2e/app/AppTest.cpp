@@ -1,5 +1,7 @@
 #include "AppTest.h"
 
+#include <algorithm>
+
 #include "Xclip.h"
 
 namespace e2e {
@@ -43,6 +45,33 @@ bool AppTest::showListAt(int x, int y)
     moveMouse(x, y);
     pressHotkey();
     return waitForPosition(window, x, y);
+}
+
+bool AppTest::typeIntoShownList(const std::vector<std::string>& keys, const std::vector<std::string>& through)
+{
+    constexpr int rounds = 5;
+    for (int round = 1; round <= rounds; ++round) {
+        if (round > 1 && !isViewable(window))
+            pressHotkey();
+        recorder->clear();
+        const std::size_t logged = app->output().size();
+        typeKeys(keys);
+        const std::string escape = "press " + keys.back();
+        const bool settled = eventually([&] {
+            return !isViewable(window) || std::ranges::count(presses(), escape) > 0;
+        });
+        if (settled && !isViewable(window) && presses() == through)
+            return true;
+        const bool stalled = eventually([&] {
+            return app->output().find("keyboard hook stalled", logged) != std::string::npos;
+        });
+        if (!stalled) {
+            ADD_FAILURE() << "the list's keys went on unreported: " << ::testing::PrintToString(presses());
+            return false;
+        }
+    }
+    ADD_FAILURE() << "the program never answered the list's keys in time in " << rounds << " rounds";
+    return false;
 }
 
 std::vector<std::string> AppTest::presses()

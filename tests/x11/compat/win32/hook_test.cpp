@@ -298,6 +298,78 @@ TEST(KeyboardHook, KeysGoOnToTheFocusedProgramWhileTheInstallingThreadIsBusy)
     win32::setKeyboardHookStallHandler(nullptr);
 }
 
+std::size_t pressesOf(const std::vector<std::string>& lines, const std::string& keysym)
+{
+    return static_cast<std::size_t>(std::ranges::count(lines, "press " + keysym));
+}
+
+bool procedureSawDown()
+{
+    return std::ranges::any_of(g_seen, [](const HookedKey& key) { return key.vk == VK_DOWN; });
+}
+
+// A held key's first press decides where its auto-repeats and its release go. Down is one the
+// procedure swallows; when its press went on to the focused program (the answer came too late,
+// or the key was down before the hook came), every repeat and the release follow it there
+// without the procedure being asked, so the program never sees the key held for ever.
+TEST(KeyboardHook, AKeyThatWentOnGoesOnUntilItsRelease)
+{
+    for (const bool downBeforeHook : {false, true}) {
+        SCOPED_TRACE(downBeforeHook ? "down before the hook" : "pressed while the thread is busy");
+        testsupport::KeyRecorder recorder;
+        g_seen.clear();
+        HHOOK hook = nullptr;
+        if (downBeforeHook) {
+            ASSERT_EQ(testsupport::runCommand({"xdotool", "keydown", "Down"}), 0);
+            ASSERT_TRUE(recorder.waitForKeys(1));
+            hook = SetWindowsHookExW(WH_KEYBOARD_LL, recordingHook, nullptr, 0);
+        } else {
+            hook = SetWindowsHookExW(WH_KEYBOARD_LL, recordingHook, nullptr, 0);
+            ASSERT_EQ(testsupport::runCommand({"xdotool", "keydown", "Down"}), 0);
+            // Busy: this thread does not pump until the press has gone on without it.
+            ASSERT_TRUE(recorder.waitForKeys(1));
+        }
+        ASSERT_NE(hook, nullptr);
+        // The key repeats while the thread pumps.
+        EXPECT_TRUE(pump::until([&] { return pressesOf(recorder.keys(), "Down") >= 4; }, 20s))
+            << ::testing::PrintToString(recorder.keys());
+        runWhilePumping({"keyup", "Down"});
+        EXPECT_TRUE(pump::until([&] { return !recorder.keys().empty() && recorder.keys().back() == "release Down"; }, 20s))
+            << ::testing::PrintToString(recorder.keys());
+        EXPECT_FALSE(procedureSawDown());
+        EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    }
+}
+
+// A swallowed key stays swallowed until its release: its repeats reach the procedure, and none
+// of them nor the release reaches the focused program, even when the thread is busy while the
+// key is held and repeats wait for it in vain.
+TEST(KeyboardHook, ASwallowedKeyStaysSwallowedUntilItsRelease)
+{
+    for (const bool busyWhileHeld : {false, true}) {
+        SCOPED_TRACE(busyWhileHeld ? "thread busy while the key is held" : "thread pumping");
+        testsupport::KeyRecorder recorder;
+        g_seen.clear();
+        HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, recordingHook, nullptr, 0);
+        ASSERT_NE(hook, nullptr);
+        ASSERT_EQ(testsupport::runCommand({"xdotool", "keydown", "Down"}), 0);
+        const auto downsSeen = [] {
+            return std::ranges::count_if(g_seen, [](const HookedKey& key) {
+                return key.vk == VK_DOWN && key.message == WM_KEYDOWN;
+            });
+        };
+        ASSERT_TRUE(pump::until([&] { return downsSeen() >= 1; }, 20s));
+        // A long frame while the key repeats: the repeats' answers come too late.
+        if (busyWhileHeld)
+            Sleep(1500);
+        EXPECT_TRUE(pump::until([&] { return downsSeen() >= 3; }, 20s)) << "the procedure sees the repeats";
+        runWhilePumping({"keyup", "Down", "key", "a"});
+        ASSERT_TRUE(recorder.waitForKeys(2));
+        EXPECT_EQ(recorder.keys(), pressAndRelease({"a"}));
+        EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    }
+}
+
 // The hook takes over every key for a while; the program's own hotkeys must outlive it, whether
 // they were registered before the hook or while it was on.
 TEST(KeyboardHook, HotkeysStillFireWhileHookedAndAfterwards)

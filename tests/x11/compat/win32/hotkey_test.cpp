@@ -119,6 +119,8 @@ TEST_F(Hotkey, HeldKeyRepeatsOnlyWithoutNoRepeat)
 // The hotkey takes its key's press and nothing else: the modifier held with it goes up in the
 // focused program whichever key the user lets go first, without this thread pumping, and the
 // next keys arrive there as usual. The hotkey key's own release goes there too, as elsewhere.
+// Keys that follow the press at once (typed by a program) are no exception: the keyboard waits
+// for the keyboard thread to hand it back.
 TEST_F(Hotkey, FocusedProgramSeesTheModifierGoUp)
 {
     struct Case {
@@ -129,6 +131,9 @@ TEST_F(Hotkey, FocusedProgramSeesTheModifierGoUp)
     const std::vector<Case> cases{
         {"modifier let go first",
          {"keydown", "super", "keydown", "grave", "keyup", "super", "keyup", "grave", "key", "a"},
+         {"press Super_L", "release Super_L", "release grave", "press a", "release a"}},
+        {"typed back to back",
+         {"keydown", "--delay", "0", "super", "grave", "keyup", "--delay", "0", "super", "grave", "key", "a"},
          {"press Super_L", "release Super_L", "release grave", "press a", "release a"}},
         {"key let go first",
          {"keydown", "super", "keydown", "grave", "keyup", "grave", "keyup", "super", "key", "a"},
