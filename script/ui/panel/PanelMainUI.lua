@@ -259,9 +259,8 @@ end
 function PanelMainUI.prototype:onClipWindowHotkeyClicked(event)
     self.selectedIndex = 0
     self:updateClipperWindowPos()
-    if not primaryWindow().visible then
-        self:showClipperWindow()
-    end
+    -- Also on a list already on screen: shown from the tray or pinned, it may be without its keys.
+    self:showClipperWindow()
     local galog = G.galog
     galog:fireEvent("page_view", {
         page_title = "MainUI-" .. version.AppVersion .. "-" .. version.AppPubState,
