@@ -15,8 +15,9 @@
 // - SetClipboardData makes us the owner of CLIPBOARD and PRIMARY (terminals paste PRIMARY
 //   on Shift+Insert); our own text is read back from our copy, without asking the server.
 //   EmptyClipboard without a new text empties CLIPBOARD when the clipboard is closed.
-// - AddClipboardFormatListener: XFixes reports every new CLIPBOARD owner, ours included, as
-//   WM_CLIPBOARDUPDATE to each listening window.
+// - AddClipboardFormatListener: XFixes reports every new CLIPBOARD owner, ours included, and
+//   an owner that goes away (the clipboard is then empty) as WM_CLIPBOARDUPDATE to each
+//   listening window.
 // Limits: no image data, registered formats are read only (names are case-sensitive, as X
 // atoms are), no delayed rendering (a null handle).
 #include <algorithm>
@@ -143,8 +144,8 @@ void onSelectionOwnerChange(XEvent& event)
     }
 }
 
-// XFixes reports every new owner of CLIPBOARD: for the listeners, and so that a request to
-// an owner that went away is not waited for.
+// XFixes reports every new owner of CLIPBOARD and every owner that goes away: for the
+// listeners, and so that a request to an owner that went away is not waited for.
 bool followOwners(Display* display)
 {
     std::lock_guard lock(g_listenersMutex);
@@ -155,7 +156,11 @@ bool followOwners(Display* display)
         return false;
     g_followingOwners = true;
     x11::addEventHandler(eventBase + XFixesSelectionNotify, onSelectionOwnerChange);
-    XFixesSelectSelectionInput(display, x11::helperWindow(), clipboardAtom(), XFixesSetSelectionOwnerNotifyMask);
+    // An owner that goes away (closes or loses its window) changes the clipboard too, and a
+    // request to it is never answered.
+    XFixesSelectSelectionInput(display, x11::helperWindow(), clipboardAtom(),
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
+                                   | XFixesSelectionClientCloseNotifyMask);
     XFlush(display);
     return true;
 }
