@@ -259,8 +259,12 @@ end
 function PanelMainUI.prototype:onClipWindowHotkeyClicked(event)
     self.selectedIndex = 0
     self:updateClipperWindowPos()
-    -- Also on a list already on screen: shown from the tray or pinned, it may be without its keys.
-    self:showClipperWindow()
+    if primaryWindow().visible then
+        -- Shown from the tray, or pinned, it may be on screen without its keys.
+        self:enableInput()
+    else
+        self:showClipperWindow()
+    end
     local galog = G.galog
     galog:fireEvent("page_view", {
         page_title = "MainUI-" .. version.AppVersion .. "-" .. version.AppPubState,
@@ -296,11 +300,16 @@ function PanelMainUI.prototype:updateClipperWindowPos()
     window:set_position(x, y)
 end
 
-function PanelMainUI.prototype:showClipperWindow()
+-- Keys through the hook, and a click outside through raw input.
+function PanelMainUI.prototype:enableInput()
     if switch.UseRawInputMode then
         zos.platform.enable_hooks()
         zos.platform.register_raw_input()
     end
+end
+
+function PanelMainUI.prototype:showClipperWindow()
+    self:enableInput()
     self:updateNewVersionInfo()
     self:refreshStyleSheet()
     primaryWindow():show()
