@@ -12,6 +12,10 @@ public:
         return instance_;
     }
 
+    // Whether the instance is made (false while its constructor still runs): for code that the
+    // making itself may reach.
+    static bool exists() { return instance_ != nullptr; }
+
     virtual bool init() { return true; }
     virtual void update(float /*dt*/) {}
     virtual void render() {}

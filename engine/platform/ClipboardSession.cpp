@@ -38,6 +38,13 @@ private:
     void* data_;
 };
 
+// The engine log, once it is made: the logger reads the clipboard (the debug switch) while it
+// is being made, and a line from that read would make it again.
+EngineLogger* engineLog()
+{
+    return EngineLogger::exists() ? EngineLogger::instance() : nullptr;
+}
+
 bool available(UINT format)
 {
     return IsClipboardFormatAvailable(format) != FALSE;
@@ -49,11 +56,11 @@ HANDLE clipboardData(UINT format)
 {
     SetLastError(ERROR_SUCCESS);
     HANDLE data = GetClipboardData(format);
-    if (data == nullptr && GetLastError() == ERROR_TIMEOUT)
-        EngineLogger::instance()->warn("[ClipboardMgr] Clipboard read failed: the owner did not finish sending "
-                                       "within the time limit");
-    else if (data == nullptr && GetLastError() == WAIT_TIMEOUT)
-        EngineLogger::instance()->warn("[ClipboardMgr] Clipboard read failed: the owner stopped answering");
+    EngineLogger* log = engineLog();
+    if (data == nullptr && log && GetLastError() == ERROR_TIMEOUT)
+        log->warn("[ClipboardMgr] Clipboard read failed: the owner did not finish sending within the time limit");
+    else if (data == nullptr && log && GetLastError() == WAIT_TIMEOUT)
+        log->warn("[ClipboardMgr] Clipboard read failed: the owner stopped answering");
     return data;
 }
 
@@ -73,12 +80,19 @@ void ClipboardSession::open()
 {
     locked = false;
     for (int attempt = 0; attempt < kOpenAttempts && !locked; ++attempt) {
-        if (OpenClipboard(nullptr))
-            locked = true;
-        else
+        SetLastError(ERROR_SUCCESS);
+        locked = OpenClipboard(nullptr) != FALSE;
+        if (!locked)
             Sleep(kOpenRetryMillis);
     }
+    EngineLogger* log = engineLog();
+    // Copies that came and went before any reader came to them are missed: say so.
+    if (locked && log && GetLastError() == ERROR_RETRY)
+        log->info("[ClipboardMgr] Skipped copies that were replaced before they could be read");
     if (!locked) {
+        // The script that asked may not report the error it gets.
+        if (log)
+            log->warn("[ClipboardMgr] Cannot lock clipboard: another program held it through every attempt");
         if (ClipboardErrorHandler handler = clipboard_error_handler())
             handler(kCannotLock);
     }

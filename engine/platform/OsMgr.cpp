@@ -1,7 +1,6 @@
 #include "OsMgr.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <GLFW/glfw3.h>
 
@@ -10,16 +9,6 @@
 #include "core/ConfigMgr.h"
 #include "core/EngineLogger.h"
 #include "gui/GuiSystemMgr.h"
-
-namespace {
-
-// How far a coordinate lies outside the span [start, start + length): 0 inside it.
-std::int64_t outside(std::int64_t coordinate, std::int64_t start, std::int64_t length)
-{
-    return std::max({start - coordinate, coordinate - (start + length - 1), std::int64_t{0}});
-}
-
-} // namespace
 
 bool OsMgr::before_init()
 {
@@ -163,30 +152,12 @@ std::pair<std::int32_t, std::int32_t> OsMgr::getPrimaryMonitorSize() const
 std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> OsMgr::getMonitorWorkArea(std::int32_t x,
                                                                                              std::int32_t y) const
 {
-    int count = 0;
-    GLFWmonitor** monitors = glfwGetMonitors(&count);
-    GLFWmonitor* nearest = nullptr;
-    std::int64_t nearestDistance = std::numeric_limits<std::int64_t>::max();
-    for (int i = 0; i < count; ++i) {
-        int left = 0, top = 0;
-        glfwGetMonitorPos(monitors[i], &left, &top);
-        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
-        if (mode == nullptr)
-            continue;
-        // Squared distance from the point to the monitor's rectangle: 0 inside it.
-        const std::int64_t dx = outside(x, left, mode->width);
-        const std::int64_t dy = outside(y, top, mode->height);
-        const std::int64_t distance = dx * dx + dy * dy;
-        if (distance < nearestDistance) {
-            nearest = monitors[i];
-            nearestDistance = distance;
-        }
-    }
-    if (nearest == nullptr)
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromPoint({x, y}, MONITOR_DEFAULTTONEAREST), &info))
         return {0, 0, 0, 0};
-    int areaX = 0, areaY = 0, width = 0, height = 0;
-    glfwGetMonitorWorkarea(nearest, &areaX, &areaY, &width, &height);
-    return {areaX, areaY, width, height};
+    const RECT& area = info.rcWork;
+    return {area.left, area.top, area.right - area.left, area.bottom - area.top};
 }
 
 void OsMgr::swapBuffers()

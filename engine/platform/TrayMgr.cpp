@@ -105,6 +105,8 @@ void TrayMgr::showPrimaryWindow()
         return;
     primary->moveToCenter();
     primary->setVisible(true);
+    // Without the keyboard hook only the mouse works here, so a click outside must still hide it.
+    OsPlatform_win32::instance()->registerRawInput();
 }
 
 void TrayMgr::onStartupToggled(bool state)

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -125,7 +128,7 @@ public:
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(display_, window_, PropertyChangeMask);
         quietErrors(display_);
-        if (pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        if (pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
             throw std::runtime_error("no pipe");
     }
 
@@ -134,8 +137,8 @@ public:
         stop();
         forgetErrors(display_);
         XCloseDisplay(display_);
-        close(stopPipe_[0]);
-        close(stopPipe_[1]);
+        for (int end : {stopPipe_[0], stopPipe_[1], wakePipe_[0], wakePipe_[1]})
+            close(end);
     }
 
     SelectionEventLoop(const SelectionEventLoop&) = delete;
@@ -146,7 +149,22 @@ public:
     {
         XSetSelectionOwner(display_, atom(display_, selection), window_, CurrentTime);
         XSync(display_, False);
-        thread_ = std::thread([this] { run(); });
+        start();
+    }
+
+    // Starts answering without owning anything yet.
+    void start() { thread_ = std::thread([this] { run(); }); }
+
+    // Runs work on the loop's thread (the connection is the loop's alone) and returns when it is
+    // done.
+    void runOnLoop(std::function<void()> work)
+    {
+        std::unique_lock lock(tasksMutex_);
+        const std::uint64_t ticket = ++tasksPosted_;
+        tasks_.push_back(std::move(work));
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(wakePipe_[1], &byte, 1);
+        tasksDone_.wait(lock, [&] { return tasksRun_ >= ticket; });
     }
 
     // Ends the thread; the owner that it serves must still exist until then.
@@ -184,18 +202,37 @@ protected:
     Window window_ = None;
 
 private:
-    // Polls the connection and the stop pipe; false when the loop is stopping.
+    // Polls the connection, the stop pipe and the wake pipe; false when the loop is stopping.
     bool sleepUntil(Clock::time_point until)
     {
-        pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        pollfd fds[3] = {
+            {ConnectionNumber(display_), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
-        poll(fds, 2, static_cast<int>(std::max<long long>(wait.count(), 0)));
+        poll(fds, 3, static_cast<int>(std::max<long long>(wait.count(), 0)));
+        char drained[64];
+        while (read(wakePipe_[0], drained, sizeof drained) > 0) {
+        }
         return !(fds[1].revents & POLLIN);
+    }
+
+    void runTasks()
+    {
+        std::unique_lock lock(tasksMutex_);
+        while (!tasks_.empty()) {
+            std::function<void()> work = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            work();
+            lock.lock();
+            ++tasksRun_;
+            tasksDone_.notify_all();
+        }
     }
 
     void run()
     {
         for (;;) {
+            runTasks();
             while (XPending(display_) > 0) {
                 XEvent event;
                 XNextEvent(display_, &event);
@@ -209,6 +246,12 @@ private:
     }
 
     int stopPipe_[2] = {-1, -1};
+    int wakePipe_[2] = {-1, -1};
+    std::mutex tasksMutex_;
+    std::condition_variable tasksDone_;
+    std::deque<std::function<void()>> tasks_;
+    std::uint64_t tasksPosted_ = 0;
+    std::uint64_t tasksRun_ = 0;
     std::thread thread_;
 };
 
@@ -303,6 +346,79 @@ private:
 
     std::vector<OfferedTarget> targets_;
     std::vector<Trickle> trickles_;
+};
+
+class CopyingOwnerLoop : public SelectionEventLoop {
+public:
+    explicit CopyingOwnerLoop(CopyingHabits habits) : habits_(std::move(habits)) {}
+
+    // On the loop's thread.
+    void take(const std::string& text)
+    {
+        text_ = text;
+        XSetSelectionOwner(display_, atom(display_, "CLIPBOARD"), window_, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // On the loop's thread.
+    void queue(std::deque<std::string> texts) { queued_ = std::move(texts); }
+
+protected:
+    void onEvent(XEvent& event) override
+    {
+        if (event.type != SelectionRequest)
+            return;
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        const std::string name = atomName(display_, request.target);
+        if (name == habits_.copyWhenAskedFor && !queued_.empty()) {
+            take(queued_.front());
+            queued_.pop_front();
+        }
+        if (name == "TARGETS" && habits_.targetsDelay.count() > 0)
+            late_.push_back({request, Clock::now() + habits_.targetsDelay});
+        else
+            answer(request);
+    }
+
+    std::optional<Clock::time_point> onTick() override
+    {
+        const auto now = Clock::now();
+        std::erase_if(late_, [&](const Late& late) {
+            if (late.due > now)
+                return false;
+            answer(late.request);
+            return true;
+        });
+        if (late_.empty())
+            return std::nullopt;
+        return std::ranges::min(late_, {}, &Late::due).due;
+    }
+
+private:
+    struct Late {
+        XSelectionRequestEvent request;
+        Clock::time_point due;
+    };
+
+    void answer(const XSelectionRequestEvent& request)
+    {
+        const Atom property = request.property == None ? request.target : request.property;
+        const Atom utf8 = atom(display_, "UTF8_STRING");
+        if (request.target == atom(display_, "TARGETS")) {
+            writeAtoms(display_, request.requestor, property, {request.target, utf8});
+            notify(request, property);
+        } else if (request.target == utf8) {
+            writeBytes(display_, request.requestor, property, utf8, text_);
+            notify(request, property);
+        } else {
+            notify(request, None);
+        }
+    }
+
+    CopyingHabits habits_;
+    std::string text_;
+    std::deque<std::string> queued_;
+    std::vector<Late> late_;
 };
 
 class ClipboardManagerLoop : public SelectionEventLoop {
@@ -509,6 +625,29 @@ ScriptedSelectionOwner::ScriptedSelectionOwner(std::vector<OfferedTarget> target
 ScriptedSelectionOwner::~ScriptedSelectionOwner()
 {
     loop_->stop();
+}
+
+CopyingSelectionOwner::CopyingSelectionOwner(CopyingHabits habits)
+    : loop_(std::make_unique<CopyingOwnerLoop>(std::move(habits)))
+{
+    loop_->start();
+}
+
+CopyingSelectionOwner::~CopyingSelectionOwner()
+{
+    loop_->stop();
+}
+
+void CopyingSelectionOwner::copy(const std::string& text)
+{
+    auto& loop = static_cast<CopyingOwnerLoop&>(*loop_);
+    loop.runOnLoop([&] { loop.take(text); });
+}
+
+void CopyingSelectionOwner::queue(std::deque<std::string> texts)
+{
+    auto& loop = static_cast<CopyingOwnerLoop&>(*loop_);
+    loop.runOnLoop([&] { loop.queue(std::move(texts)); });
 }
 
 ClipboardManager::ClipboardManager() : loop_(std::make_unique<ClipboardManagerLoop>())

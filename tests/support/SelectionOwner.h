@@ -1,7 +1,10 @@
 #pragma once
 // Selection owners seen from a connection of the test's own, and owners of the test's own: one
 // that never answers (a hung program), one that answers each target as told (a password
-// manager's marked copy, an owner that trickles its data), and a clipboard manager.
+// manager's marked copy, an owner that trickles its data), one that copies again and again, and
+// a clipboard manager.
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +53,33 @@ public:
     ~ScriptedSelectionOwner();
     ScriptedSelectionOwner(const ScriptedSelectionOwner&) = delete;
     ScriptedSelectionOwner& operator=(const ScriptedSelectionOwner&) = delete;
+
+private:
+    std::unique_ptr<SelectionEventLoop> loop_;
+};
+
+// Takes CLIPBOARD with one text after another from one window, as a program that copies again
+// and again does, and answers from a thread of its own until destroyed: TARGETS lists
+// UTF8_STRING, which gives the latest text.
+struct CopyingHabits {
+    // A busy program answers TARGETS this late.
+    std::chrono::milliseconds targetsDelay{0};
+    // Asked for this target, it first takes the clipboard with the next queued text: a copy made
+    // while the one before is being read.
+    std::string copyWhenAskedFor;
+};
+
+class CopyingSelectionOwner {
+public:
+    explicit CopyingSelectionOwner(CopyingHabits habits = {});
+    ~CopyingSelectionOwner();
+    CopyingSelectionOwner(const CopyingSelectionOwner&) = delete;
+    CopyingSelectionOwner& operator=(const CopyingSelectionOwner&) = delete;
+
+    // Takes the clipboard with text; returns once the server has made it the owner.
+    void copy(const std::string& text);
+    // Texts to take one by one, as copyWhenAskedFor says.
+    void queue(std::deque<std::string> texts);
 
 private:
     std::unique_ptr<SelectionEventLoop> loop_;

@@ -33,6 +33,7 @@
 #include "win32/memory.h"
 #include "win32/clipboard.h"
 #include "win32/desktop.h"
+#include "win32/monitor.h"
 #include "win32/hook.h"
 #include "win32/oleacc.h"
 #include "win32/rawinput.h"

@@ -8,18 +8,31 @@
 //   when the owner offers an image/* target.
 // - RegisterClipboardFormatA names an X target; such a format is available when the owner
 //   offers that target, and GetClipboardData gives its bytes as they came.
+// - An owner's TARGETS are asked once and kept until the clipboard changes. An owner that
+//   answers them after OpenClipboard gave up raises WM_CLIPBOARDUPDATE again when the answer
+//   comes, so a slow owner's copy is read then rather than lost. An owner that takes the
+//   clipboard while OpenClipboard asks its predecessor is asked in turn.
 // - A data transfer fails when the owner stays silent for a second (last error WAIT_TIMEOUT)
 //   or has not finished after kTransferLimit (ERROR_TIMEOUT), however it trickles; a session
 //   remembers a failed format, so it is never waited for twice. The data always comes from
-//   the owner whose targets the session saw: when the clipboard changed in between, it fails.
+//   the owner whose targets the session saw: when the clipboard changed in between (the same
+//   window may take it again with new data), the transfer fails (ERROR_INVALID_DATA) and the
+//   change's own WM_CLIPBOARDUPDATE follows.
+// - Copies that nobody read: each change counts, and a copy is done with once data of it was
+//   read, it was found without text, or its reader emptied the clipboard. An OpenClipboard
+//   that comes after copies nobody read (replaced before a reader came to them, or while it
+//   read them) succeeds with last error ERROR_RETRY, once for those copies.
 // - SetClipboardData makes us the owner of CLIPBOARD and PRIMARY (terminals paste PRIMARY
 //   on Shift+Insert); our own text is read back from our copy, without asking the server.
 //   EmptyClipboard without a new text empties CLIPBOARD when the clipboard is closed.
-// - AddClipboardFormatListener: XFixes reports every new CLIPBOARD owner, ours included, as
-//   WM_CLIPBOARDUPDATE to each listening window.
+// - AddClipboardFormatListener: XFixes reports every new CLIPBOARD owner, ours included, and
+//   an owner that goes away (the clipboard is then empty) as WM_CLIPBOARDUPDATE to each
+//   listening window.
 // Limits: no image data, registered formats are read only (names are case-sensitive, as X
 // atoms are), no delayed rendering (a null handle).
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -69,6 +82,8 @@ struct ClipboardView {
     std::optional<std::string> ownText;
     Window owner = None;
     std::vector<Atom> targets;
+    // g_ownerChanges when the view was taken.
+    std::uint64_t ownerChanges = 0;
 };
 
 struct OpenState {
@@ -91,6 +106,12 @@ std::vector<std::string> g_registeredFormats;
 std::mutex g_listenersMutex;
 std::vector<HWND> g_listeners;
 bool g_followingOwners = false;
+// Owner changes seen so far; a view taken before the latest is out of date.
+std::atomic<std::uint64_t> g_ownerChanges = 0;
+// Guarded by g_mutex: the current owner's view, so that a reader asks an owner for its TARGETS
+// once; the owner changes up to which every copy is done with.
+std::optional<ClipboardView> g_ownerView;
+std::uint64_t g_doneChanges = 0;
 
 Atom clipboardAtom()
 {
@@ -124,12 +145,8 @@ std::vector<Atom> atomsOf(const selection::SelectionData& data)
     return {values, values + data.bytes.size() / sizeof(unsigned long)};
 }
 
-void onSelectionOwnerChange(XEvent& event)
+void notifyListeners()
 {
-    const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
-    if (notify.selection != clipboardAtom())
-        return;
-    selection::abandonConversion(clipboardAtom());
     std::vector<HWND> listeners;
     {
         std::lock_guard lock(g_listenersMutex);
@@ -143,8 +160,18 @@ void onSelectionOwnerChange(XEvent& event)
     }
 }
 
-// XFixes reports every new owner of CLIPBOARD: for the listeners, and so that a request to
-// an owner that went away is not waited for.
+void onSelectionOwnerChange(XEvent& event)
+{
+    const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    if (notify.selection != clipboardAtom())
+        return;
+    ++g_ownerChanges;
+    selection::abandonConversion(clipboardAtom());
+    notifyListeners();
+}
+
+// XFixes reports every new owner of CLIPBOARD and every owner that goes away: for the
+// listeners, and so that a request to an owner that went away is not waited for.
 bool followOwners(Display* display)
 {
     std::lock_guard lock(g_listenersMutex);
@@ -155,38 +182,84 @@ bool followOwners(Display* display)
         return false;
     g_followingOwners = true;
     x11::addEventHandler(eventBase + XFixesSelectionNotify, onSelectionOwnerChange);
-    XFixesSelectSelectionInput(display, x11::helperWindow(), clipboardAtom(), XFixesSetSelectionOwnerNotifyMask);
+    // An owner that goes away (closes or loses its window) changes the clipboard too, and a
+    // request to it is never answered.
+    XFixesSelectSelectionInput(display, x11::helperWindow(), clipboardAtom(),
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
+                                   | XFixesSelectionClientCloseNotifyMask);
     XFlush(display);
     return true;
 }
 
-// The clipboard as seen now: our own text, nothing, or the owner's TARGETS.
-// Empty while the owner has not answered within the wait.
+// The owner's answer to a request that OpenClipboard gave up waiting for is an update of its
+// own, as long as a reader can still collect it.
+void notifyWhenAnswered(Window owner)
+{
+    selection::whenAnsweredLate([owner] {
+        if (selection::conversionRequested(clipboardAtom(), x11::atom("TARGETS"), owner,
+                                           Clock::now() - kOpenRequestLifetime))
+            notifyListeners();
+    });
+}
+
+// The clipboard as seen now: our own text, nothing, or the owner's TARGETS. An owner that
+// comes while its predecessor is asked is asked in turn, within the wait. Empty while the
+// owner has not answered within the wait. Call with g_mutex held.
 std::optional<ClipboardView> readView(std::chrono::milliseconds wait)
 {
     Display* display = x11::display();
     if (!display)
         return ClipboardView{};
-    followOwners(display);
-    const Window owner = XGetSelectionOwner(display, clipboardAtom());
-    if (owner == None)
-        return ClipboardView{};
-    if (owner == x11::helperWindow())
-        return ClipboardView{selection::ownedClipboardText(), owner, {}};
-    // A new owner's window may carry the id of an old one: its owner change, queued before
-    // the reply above, must end an old request first.
-    x11::processEvents();
+    const bool following = followOwners(display);
     const Atom targets = x11::atom("TARGETS");
-    auto deadline = Clock::now();
-    if (!selection::conversionRequested(clipboardAtom(), targets, owner, deadline - kOpenRequestLifetime)) {
-        selection::requestConversion(clipboardAtom(), targets, owner);
-        deadline += wait;
+    const auto giveUp = Clock::now() + wait;
+    for (;;) {
+        const Window owner = XGetSelectionOwner(display, clipboardAtom());
+        // A new owner's window may carry the id of an old one: its owner change, queued before
+        // the reply above, must end an old request and the view kept of the old owner first.
+        x11::processEvents();
+        const std::uint64_t changes = g_ownerChanges;
+        if (owner == None)
+            return ClipboardView{std::nullopt, None, {}, changes};
+        if (owner == x11::helperWindow())
+            return ClipboardView{selection::ownedClipboardText(), owner, {}, changes};
+        if (following && g_ownerView && g_ownerView->owner == owner && g_ownerView->ownerChanges == changes)
+            return g_ownerView;
+        auto deadline = Clock::now();
+        if (!selection::conversionRequested(clipboardAtom(), targets, owner, deadline - kOpenRequestLifetime)) {
+            selection::requestConversion(clipboardAtom(), targets, owner);
+            deadline = giveUp;
+        }
+        if (selection::waitForConversion(deadline) == ConversionState::Pending) {
+            notifyWhenAnswered(owner);
+            return std::nullopt;
+        }
+        const selection::SelectionData answer = selection::takeConversion();
+        if (g_ownerChanges == changes) {
+            // An owner that refuses TARGETS offers nothing we could name.
+            ClipboardView view{std::nullopt, owner, atomsOf(answer), changes};
+            if (following)
+                g_ownerView = view;
+            return view;
+        }
+        if (Clock::now() >= giveUp)
+            return std::nullopt;
     }
-    const ConversionState state = selection::waitForConversion(deadline);
-    if (state == ConversionState::Pending)
-        return std::nullopt;
-    // An owner that refuses TARGETS offers nothing we could name.
-    return ClipboardView{std::nullopt, owner, atomsOf(selection::takeConversion())};
+}
+
+// Whether copies before the view's came and went without being done with; they are reported
+// once.
+bool passedOverCopies(const ClipboardView& view)
+{
+    if (view.ownerChanges <= g_doneChanges + 1)
+        return false;
+    g_doneChanges = view.ownerChanges - 1;
+    return true;
+}
+
+void doneWith(const ClipboardView& view)
+{
+    g_doneChanges = std::max(g_doneChanges, view.ownerChanges);
 }
 
 bool hasImageTarget(const std::vector<Atom>& targets)
@@ -220,7 +293,10 @@ bool isAvailable(const ClipboardView& view, UINT format)
 // tells why.
 std::optional<selection::SelectionData> fetch(const ClipboardView& view, Atom target)
 {
-    if (XGetSelectionOwner(x11::display(), clipboardAtom()) != view.owner) {
+    const bool replaced = XGetSelectionOwner(x11::display(), clipboardAtom()) != view.owner;
+    // Owner changes queued before the reply above count.
+    x11::processEvents();
+    if (replaced || g_ownerChanges != view.ownerChanges) {
         SetLastError(ERROR_INVALID_DATA);
         return std::nullopt;
     }
@@ -339,9 +415,13 @@ BOOL OpenClipboard(HWND)
     if (g_open.thread)
         return openedHere() ? TRUE : FALSE;
     auto view = readView(kOpenWait);
-    if (!view)
+    if (!view) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
+    }
+    const bool passedOver = passedOverCopies(*view);
     g_open = OpenState{std::this_thread::get_id(), std::move(*view)};
+    SetLastError(passedOver ? ERROR_RETRY : ERROR_SUCCESS);
     return TRUE;
 }
 
@@ -363,6 +443,7 @@ BOOL EmptyClipboard()
     if (!openedHere())
         return FALSE;
     freeSessionData();
+    doneWith(g_open.view);
     g_open.view = ClipboardView{};
     g_open.emptied = true;
     g_open.written = false;
@@ -372,8 +453,13 @@ BOOL EmptyClipboard()
 BOOL IsClipboardFormatAvailable(UINT format)
 {
     std::lock_guard lock(g_mutex);
-    if (openedHere())
-        return isAvailable(g_open.view, format) ? TRUE : FALSE;
+    if (openedHere()) {
+        const bool available = isAvailable(g_open.view, format);
+        // A text reader has nothing to read in a copy without text.
+        if (!available && isTextFormat(format))
+            doneWith(g_open.view);
+        return available ? TRUE : FALSE;
+    }
     const auto view = readView(kQueryWait);
     return view && isAvailable(*view, format) ? TRUE : FALSE;
 }
@@ -391,10 +477,12 @@ HANDLE GetClipboardData(UINT format)
         return nullptr;
     }
     HGLOBAL block = fetchBlock(format);
-    if (block)
-        g_open.data[format] = block;
-    else
+    if (!block) {
         g_open.failures[format] = GetLastError();
+        return nullptr;
+    }
+    g_open.data[format] = block;
+    doneWith(g_open.view);
     return block;
 }
 

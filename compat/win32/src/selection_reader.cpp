@@ -1,7 +1,9 @@
 #include "selection_reader.h"
 
 #include <climits>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 #include <X11/Xatom.h>
 
@@ -21,12 +23,15 @@ struct Request {
     SelectionData data;
     Clock::time_point requestedAt;
     Clock::time_point lastActivity;
+    std::function<void()> lateAnswer;
 };
 
 std::mutex g_mutex;
 Request g_request;
 Window g_receiver = None;
 bool g_handlersInstalled = false;
+// Threads inside waitForConversion: an answer that arrives meanwhile is theirs.
+int g_waiters = 0;
 
 Atom transferProperty()
 {
@@ -52,6 +57,7 @@ void giveUpPending()
     if (g_request.state != ConversionState::Pending)
         return;
     g_request.state = ConversionState::Failed;
+    g_request.lateAnswer = nullptr;
     if (g_receiver != None) {
         XDestroyWindow(x11::display(), g_receiver);
         g_receiver = None;
@@ -79,51 +85,79 @@ SelectionData readTransferProperty()
     return data;
 }
 
-void onSelectionNotify(XEvent& event)
+// Ends the conversion with its answer; returns the call to make, once g_mutex is released, for
+// an answer that nobody waits for any longer. Call with g_mutex held.
+std::function<void()> answer(SelectionData data)
 {
-    const XSelectionEvent& notify = event.xselection;
-    std::lock_guard lock(g_mutex);
+    g_request.data = std::move(data);
+    g_request.state = ConversionState::Done;
+    return g_waiters == 0 ? std::exchange(g_request.lateAnswer, nullptr) : nullptr;
+}
+
+// Call with g_mutex held.
+std::function<void()> receiveNotify(const XSelectionEvent& notify)
+{
     if (g_receiver == None || notify.requestor != g_receiver)
-        return;
+        return nullptr;
     const bool current = g_request.state == ConversionState::Pending && !g_request.incremental
         && notify.selection == g_request.selection && notify.target == g_request.target;
     if (!current) {
         if (notify.property != None)
             XDeleteProperty(x11::display(), g_receiver, notify.property);
-        return;
+        return nullptr;
     }
     if (notify.property == None) {
         g_request.state = ConversionState::Failed;
-        return;
+        return nullptr;
     }
     SelectionData data = readTransferProperty();
     g_request.lastActivity = Clock::now();
     if (data.type == x11::atom("INCR")) {
         g_request.incremental = true;
-        return;
+        return nullptr;
     }
-    g_request.data = std::move(data);
-    g_request.state = ConversionState::Done;
+    return answer(std::move(data));
+}
+
+// Call with g_mutex held.
+std::function<void()> receiveChunk(const XPropertyEvent& property)
+{
+    if (g_receiver == None || property.window != g_receiver || property.atom != transferProperty()
+        || property.state != PropertyNewValue)
+        return nullptr;
+    if (g_request.state != ConversionState::Pending || !g_request.incremental)
+        return nullptr;
+    SelectionData chunk = readTransferProperty();
+    g_request.lastActivity = Clock::now();
+    if (chunk.bytes.empty())
+        return answer(std::move(g_request.data));
+    g_request.data.type = chunk.type;
+    g_request.data.format = chunk.format;
+    g_request.data.bytes += chunk.bytes;
+    return nullptr;
+}
+
+// Routes one event to receive; a late answer's call runs after g_mutex is released.
+template <typename Event>
+void route(const Event& event, std::function<void()> (*receive)(const Event&))
+{
+    std::function<void()> lateAnswer;
+    {
+        std::lock_guard lock(g_mutex);
+        lateAnswer = receive(event);
+    }
+    if (lateAnswer)
+        lateAnswer();
+}
+
+void onSelectionNotify(XEvent& event)
+{
+    route(event.xselection, receiveNotify);
 }
 
 void onPropertyNotify(XEvent& event)
 {
-    const XPropertyEvent& property = event.xproperty;
-    std::lock_guard lock(g_mutex);
-    if (g_receiver == None || property.window != g_receiver || property.atom != transferProperty()
-        || property.state != PropertyNewValue)
-        return;
-    if (g_request.state != ConversionState::Pending || !g_request.incremental)
-        return;
-    SelectionData chunk = readTransferProperty();
-    g_request.lastActivity = Clock::now();
-    if (chunk.bytes.empty()) {
-        g_request.state = ConversionState::Done;
-        return;
-    }
-    g_request.data.type = chunk.type;
-    g_request.data.format = chunk.format;
-    g_request.data.bytes += chunk.bytes;
+    route(event.xproperty, receiveChunk);
 }
 
 ConversionState currentState()
@@ -164,6 +198,20 @@ bool conversionRequested(Atom selection, Atom target, Window owner, Clock::time_
 
 ConversionState waitForConversion(Clock::time_point deadline)
 {
+    struct Waiting {
+        Waiting()
+        {
+            std::lock_guard lock(g_mutex);
+            ++g_waiters;
+        }
+        ~Waiting()
+        {
+            std::lock_guard lock(g_mutex);
+            --g_waiters;
+        }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+    } waiting;
     for (;;) {
         x11::processEvents();
         const ConversionState state = currentState();
@@ -192,10 +240,12 @@ ConversionState waitWhileTransferring(std::chrono::milliseconds silence, Clock::
 void abandonConversion(Atom selection)
 {
     std::lock_guard lock(g_mutex);
-    if (g_request.selection != selection || g_request.state != ConversionState::Pending)
+    if (g_request.selection != selection)
         return;
+    // An answer not collected yet is the old owner's too.
     giveUpPending();
     g_request.collected = true;
+    g_request.lateAnswer = nullptr;
 }
 
 SelectionData takeConversion()
@@ -203,7 +253,15 @@ SelectionData takeConversion()
     std::lock_guard lock(g_mutex);
     giveUpPending();
     g_request.collected = true;
+    g_request.lateAnswer = nullptr;
     return std::move(g_request.data);
+}
+
+void whenAnsweredLate(std::function<void()> then)
+{
+    std::lock_guard lock(g_mutex);
+    if (g_request.state == ConversionState::Pending && !g_request.collected)
+        g_request.lateAnswer = std::move(then);
 }
 
 } // namespace win32::selection

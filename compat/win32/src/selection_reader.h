@@ -1,10 +1,13 @@
 #pragma once
 // Reading a selection from its owner: one conversion at a time into a property of a receiver
 // window of ours, answered with SelectionNotify, large answers by INCR. Owners answer when
-// they like or never, so every wait is bounded and a late answer is dropped. A conversion
-// given up before its end gets a new receiver window for the next one, so an owner that goes
-// on sending into the old one can never mix its data into a later answer.
+// they like or never, so every wait is bounded. A request that its waiter left pending may
+// still be answered and collected later (whenAnsweredLate tells when); the answer to one given
+// up is dropped. A conversion given up before its end gets a new receiver window for the next
+// one, so an owner that goes on sending into the old one can never mix its data into a later
+// answer.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +40,12 @@ ConversionState waitWhileTransferring(std::chrono::milliseconds silence, Clock::
 // The data of a finished conversion; the request is then collected, and given up when it
 // has not ended.
 SelectionData takeConversion();
-// The selection has a new owner: a conversion from the old one fails and is not reused.
+// Calls then, on the thread that routes the answer, once the latest request is answered
+// while nobody waits for it any longer, so that the answer can still be collected. Replacing,
+// abandoning or collecting the request first cancels the call.
+void whenAnsweredLate(std::function<void()> then);
+// The selection has a new owner: a conversion from the old one fails, and neither it nor an
+// answer not collected yet is reused.
 void abandonConversion(Atom selection);
 
 } // namespace win32::selection

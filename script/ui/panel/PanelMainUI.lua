@@ -259,7 +259,10 @@ end
 function PanelMainUI.prototype:onClipWindowHotkeyClicked(event)
     self.selectedIndex = 0
     self:updateClipperWindowPos()
-    if not primaryWindow().visible then
+    if primaryWindow().visible then
+        -- Shown from the tray, or pinned, it may be on screen without its keys.
+        self:enableInput()
+    else
         self:showClipperWindow()
     end
     local galog = G.galog
@@ -297,11 +300,16 @@ function PanelMainUI.prototype:updateClipperWindowPos()
     window:set_position(x, y)
 end
 
-function PanelMainUI.prototype:showClipperWindow()
+-- Keys through the hook, and a click outside through raw input.
+function PanelMainUI.prototype:enableInput()
     if switch.UseRawInputMode then
         zos.platform.enable_hooks()
         zos.platform.register_raw_input()
     end
+end
+
+function PanelMainUI.prototype:showClipperWindow()
+    self:enableInput()
     self:updateNewVersionInfo()
     self:refreshStyleSheet()
     primaryWindow():show()

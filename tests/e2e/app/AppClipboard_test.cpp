@@ -1,5 +1,9 @@
 // Recording the clipboard and pasting from the list with the keyboard, into the program that
 // has the focus.
+#include <algorithm>
+#include <chrono>
+#include <deque>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -115,6 +119,80 @@ TEST_F(AppTest, AnOwnerThatDoesNotDeliverInTimeIsSkippedAndTheNextCopyRecorded)
         ASSERT_TRUE(copyAndWaitForSave(c.next));
     }
     EXPECT_EQ(recordedTexts(dataFile()), (std::vector<std::string>{"after the trickle", "after the silence"}));
+    stopCleanly();
+}
+
+// The newest record's text; empty before the first save.
+std::string newestRecord(const std::string& dataFile)
+{
+    if (dataFile.empty())
+        return "";
+    const std::vector<std::string> texts = recordedTexts(dataFile);
+    return texts.empty() ? "" : texts.back();
+}
+
+// A program that copies again as soon as it sees the list save its copy: every copy is
+// recorded, in turn, also from a busy program that answers later than the list waits for it.
+TEST_F(AppTest, CopiesMadeAfterEachSaveAreAllRecordedInTurn)
+{
+    start();
+    struct Case {
+        std::string name;
+        std::chrono::milliseconds targetsDelay;
+    };
+    std::vector<std::string> copied;
+    for (const Case& c : {Case{"prompt", std::chrono::milliseconds(0)}, Case{"busy", std::chrono::milliseconds(400)}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::CopyingSelectionOwner owner({.targetsDelay = c.targetsDelay});
+        for (int i = 1; i <= 5; ++i) {
+            copied.push_back(c.name + " copy " + std::to_string(i));
+            owner.copy(copied.back());
+            ASSERT_TRUE(eventually([&] { return newestRecord(dataFile()) == copied.back(); },
+                                   std::chrono::seconds(20)))
+                << app->output();
+        }
+    }
+    EXPECT_EQ(recordedTexts(dataFile()), copied);
+    stopCleanly();
+}
+
+// Copies that replace one another before the list can read them, one after the other or each
+// while the one before is being read: the newest is recorded, the records keep the order of the
+// copies, and a copy passed over is said in the log.
+TEST_F(AppTest, CopiesReplacedBeforeTheyAreReadLeaveALineAndTheNewestIsRecorded)
+{
+    start();
+    const std::string skipped = "[ClipboardMgr] Skipped copies that were replaced before they could be read";
+    struct Case {
+        std::string name;
+        std::string copyWhenAskedFor; // empty: all at once
+    };
+    for (const Case& c : {Case{"at once", ""}, Case{"while its targets are read", "TARGETS"},
+                          Case{"while its text is read", "UTF8_STRING"}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t logged = app->output().size();
+        std::deque<std::string> texts;
+        for (int i = 1; i <= 6; ++i)
+            texts.push_back(c.name + " " + std::to_string(i));
+        testsupport::CopyingSelectionOwner owner({.copyWhenAskedFor = c.copyWhenAskedFor});
+        if (c.copyWhenAskedFor.empty()) {
+            for (const std::string& text : texts)
+                owner.copy(text);
+        } else {
+            owner.queue({texts.begin() + 1, texts.end()});
+            owner.copy(texts.front());
+        }
+        ASSERT_TRUE(eventually([&] { return newestRecord(dataFile()) == texts.back(); })) << app->output();
+
+        std::vector<std::size_t> order;
+        for (const std::string& text : recordedTexts(dataFile()))
+            if (const auto at = std::ranges::find(texts, text); at != texts.end())
+                order.push_back(static_cast<std::size_t>(at - texts.begin()));
+        EXPECT_TRUE(std::ranges::is_sorted(order) && std::ranges::adjacent_find(order) == order.end());
+        if (order.size() < texts.size()) {
+            EXPECT_NE(app->output().find(skipped, logged), std::string::npos) << app->output().substr(logged);
+        }
+    }
     stopCleanly();
 }
 

@@ -8,6 +8,7 @@
 
 #include "AppTest.h"
 #include "DockPanel.h"
+#include "SplitScreen.h"
 
 #include <X11/Xatom.h>
 
@@ -113,6 +114,29 @@ TEST_P(ListPlacement, TheWholeListOpensInsideTheWorkArea)
 
 INSTANTIATE_TEST_SUITE_P(Scales, ListPlacement, ::testing::ValuesIn(cases),
                          [](const auto& scaleInfo) { return "Scale" + std::to_string(scaleInfo.param.scale); });
+
+// One wide screen split into two logical monitors: near the split the list opens wholly inside the
+// half that holds the pointer.
+TEST_F(AppTest, TheListOpensInsideThePointersHalfOfASplitScreen)
+{
+    const testsupport::SplitScreen split(960);
+    const Box leftHalf{0, 0, 960, 1080}, rightHalf{960, 0, 960, 1080};
+    struct Case {
+        Placement place;
+        Box half;
+    };
+    start();
+    for (const Case& c : {Case{{900, 200, 682, 200}, leftHalf}, Case{{950, 1000, 682, 550}, leftHalf},
+                          Case{{965, 200, 965, 200}, rightHalf}, Case{{1700, 1000, 1642, 550}, rightHalf}}) {
+        SCOPED_TRACE(std::to_string(c.place.pointerX) + "," + std::to_string(c.place.pointerY));
+        moveMouse(c.place.pointerX, c.place.pointerY);
+        pressHotkey();
+        EXPECT_TRUE(waitForPosition(window, c.place.x, c.place.y))
+            << windowBox(window).x << "," << windowBox(window).y;
+        EXPECT_TRUE(inside(windowBox(window), c.half));
+    }
+    stopCleanly();
+}
 
 } // namespace
 } // namespace e2e

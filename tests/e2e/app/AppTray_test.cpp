@@ -193,6 +193,36 @@ TEST_F(AppTest, NotificationAreaThatComesAfterTheProgramGetsItsMenu)
     EXPECT_EQ(unexpectedErrors(app->output()), std::vector<std::string>{}) << app->output();
 }
 
+// "Show App" brings the list up centred, for the mouse only; it can still be closed: by a click
+// outside, or by the hotkey, which gives it its keys, then Escape.
+TEST_F(AppTest, TheListShownFromTheTrayCanBeClosed)
+{
+    start();
+    typeKeys({"Escape"});
+    ASSERT_TRUE(waitViewable(window, false));
+    // Shown once the program says the outside-click watch is on.
+    const auto showFromTray = [&] {
+        const std::size_t watches = occurrences(app->output(), "[info] registerRawInput");
+        return notificationArea.clickEntry("Show App") && waitViewable(window, true)
+            && eventually([&] { return occurrences(app->output(), "[info] registerRawInput") > watches; });
+    };
+
+    ASSERT_TRUE(showFromTray()) << app->output();
+    click(1700, 950);
+    EXPECT_TRUE(waitViewable(window, false)) << "a click outside hides it";
+    // The click went to the desktop; the user goes back to the program they type in.
+    focusWindow(recorder->window());
+
+    ASSERT_TRUE(showFromTray()) << app->output();
+    const std::size_t keysOn = occurrences(app->output(), "[info] enableHooks");
+    pressHotkey();
+    ASSERT_TRUE(eventually([&] { return occurrences(app->output(), "[info] enableHooks") > keysOn; }))
+        << app->output();
+    typeKeys({"Escape"});
+    EXPECT_TRUE(waitViewable(window, false)) << "the hotkey gave it its keys";
+    stopCleanly();
+}
+
 TEST_F(AppTest, ExitEndsTheProgramWithTheHistorySaved)
 {
     start();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@
 
 // X11's macros (None, Bool) would break the test framework's headers: included last.
 #include "DockPanel.h"
+#include "SplitScreen.h"
 
 namespace {
 
@@ -158,6 +160,23 @@ TEST_F(ZOsTaskbarTest, MonitorWorkAreaLeavesOutThePanels)
     EXPECT_EQ(settledReading(area(100, 100), "60,0,1860,1040"), "60,0,1860,1040");
     for (const auto& [x, y] : {std::pair{5, 1075}, {-500, -500}, {5000, 300}, {1919, 1079}})
         EXPECT_EQ(run<std::string>(area(x, y)), "60,0,1860,1040") << x << "," << y;
+}
+
+// One wide screen split into two logical monitors: each point gets the half it is on (the nearest
+// half for a point off the screen), without the panels' strips.
+TEST_F(ZOsTaskbarTest, MonitorWorkAreaIsTheLogicalMonitorsHalf)
+{
+    const testsupport::DockPanel left(testsupport::DockPanel::Edge::Left, 60);
+    const testsupport::SplitScreen split(960);
+    const auto area = [](int x, int y) {
+        return "return table.concat({zos.system.get_monitor_work_area(" + std::to_string(x) + ", " +
+               std::to_string(y) + ")}, ',')";
+    };
+    EXPECT_EQ(settledReading(area(100, 100), "60,0,900,1080"), "60,0,900,1080");
+    for (const auto& [x, y, expected] : {std::tuple{959, 500, "60,0,900,1080"}, {960, 500, "960,0,960,1080"},
+                                         {1919, 1079, "960,0,960,1080"}, {-500, 300, "60,0,900,1080"},
+                                         {5000, 300, "960,0,960,1080"}})
+        EXPECT_EQ(run<std::string>(area(x, y)), expected) << x << "," << y;
 }
 
 } // namespace

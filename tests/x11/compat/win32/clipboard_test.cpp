@@ -319,6 +319,11 @@ TEST(ClipboardListener, OneUpdatePerClipboardChangeOursIncluded)
     EXPECT_EQ(updates(1), 1u);
     ASSERT_TRUE(testsupport::copyWithXclip("primary only", "primary"));
     EXPECT_EQ(updates(0), 0u);
+    {
+        testsupport::ScriptedSelectionOwner leaving(std::vector<testsupport::OfferedTarget>{{"UTF8_STRING", "leaves"}});
+        EXPECT_EQ(updates(1), 1u);
+    }
+    EXPECT_EQ(updates(1), 1u) << "an owner that goes away leaves the clipboard empty";
 
     EXPECT_TRUE(RemoveClipboardFormatListener(window.hwnd()));
     EXPECT_FALSE(RemoveClipboardFormatListener(window.hwnd()));

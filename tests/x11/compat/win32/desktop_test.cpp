@@ -2,11 +2,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "KeyRecorder.h"
+#include "SplitScreen.h"
 
 namespace {
 
@@ -100,6 +103,54 @@ TEST(Desktop, WorkAreaScreenAndNoCaret)
     POINT caret{};
     EXPECT_FALSE(GetCaretPos(&caret));
     EXPECT_FALSE(AttachThreadInput(GetCurrentThreadId(), 1, TRUE));
+}
+
+std::string text(const RECT& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
+}
+
+// One screen split into two logical monitors: a point is on its half; off the screen it is on
+// none, the nearest or the primary one, as asked. A half's handle names no monitor once the
+// split is gone.
+TEST(Desktop, MonitorsOfASplitScreen)
+{
+    std::optional<testsupport::SplitScreen> split(std::in_place, 700);
+    const std::string left = "0,0,700,1080", right = "700,0,1920,1080";
+    struct Case {
+        POINT point;
+        DWORD flags;
+        std::string monitor; // empty: none
+    };
+    for (const Case& c : {Case{{699, 1079}, MONITOR_DEFAULTTONULL, left}, Case{{700, 0}, MONITOR_DEFAULTTONULL, right},
+                          Case{{-5, 10}, MONITOR_DEFAULTTONULL, ""}, Case{{-5, 10}, MONITOR_DEFAULTTONEAREST, left},
+                          Case{{5000, 2000}, MONITOR_DEFAULTTONEAREST, right}}) {
+        SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+        const HMONITOR monitor = MonitorFromPoint(c.point, c.flags);
+        ASSERT_EQ(monitor == nullptr, c.monitor.empty());
+        if (!monitor)
+            continue;
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetMonitorInfoW(monitor, &info));
+        EXPECT_EQ(text(info.rcMonitor), c.monitor);
+        EXPECT_EQ(text(info.rcWork), c.monitor) << "no panel reserves a strip";
+    }
+
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({-5, 10}, MONITOR_DEFAULTTOPRIMARY), &info));
+    EXPECT_EQ(info.dwFlags, static_cast<DWORD>(MONITORINFOF_PRIMARY));
+    const HMONITOR rightHalf = MonitorFromPoint({1000, 10}, MONITOR_DEFAULTTONULL);
+    info.cbSize = 4;
+    EXPECT_FALSE(GetMonitorInfoW(rightHalf, &info)) << "a record too small";
+
+    split.reset();
+    info.cbSize = sizeof info;
+    EXPECT_FALSE(GetMonitorInfoW(rightHalf, &info));
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({1000, 10}, MONITOR_DEFAULTTONULL), &info));
+    EXPECT_EQ(text(info.rcMonitor), "0,0,1920,1080");
 }
 
 } // namespace
