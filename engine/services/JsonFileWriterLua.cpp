@@ -58,10 +58,9 @@ JsonFileWriterLua::JsonFileWriterLua(lua_State* L, JsonTextOutput::Sink sink)
 bool JsonFileWriterLua::write(int index)
 {
     const CollectorPause pause(L_);
-    lua_createtable(L_, 0, 0);
-    scratchList_ = lua_gettop(L_);
+    const int top = lua_gettop(L_);
     const bool written = writeValue(index, 0);
-    lua_settop(L_, scratchList_ - 1);
+    lua_settop(L_, top);
     if (written)
         out_.flush();
     return written;
@@ -153,7 +152,6 @@ bool JsonFileWriterLua::writeObject(int index, unsigned depth)
     // Members are gathered and sorted by their bytes, the order of the library's objects.
     std::vector<Member>& members = membersAt_[depth];
     members.clear();
-    int scratch = 0;
     lua_pushnil(L_);
     while (lua_next(L_, index) != 0) {
         if (lua_type(L_, -2) != LUA_TSTRING) {
@@ -171,16 +169,6 @@ bool JsonFileWriterLua::writeObject(int index, unsigned depth)
             break;
         case LUA_TBOOLEAN:
             member.number = lua_toboolean(L_, -1);
-            break;
-        case LUA_TTABLE:
-            if (scratch == 0) {
-                pushScratch(depth);
-                lua_insert(L_, -3);
-                scratch = lua_gettop(L_) - 2;
-            }
-            member.slot = static_cast<int>(members.size()) + 1;
-            lua_pushvalue(L_, -1);
-            lua_rawseti(L_, scratch, member.slot);
             break;
         default:
             break;
@@ -216,7 +204,7 @@ bool JsonFileWriterLua::writeObject(int index, unsigned depth)
             out_.put(member.number != 0 ? "true" : "false");
             break;
         case LUA_TTABLE: {
-            lua_rawgeti(L_, scratch, member.slot);
+            pushMember(index, member.key);
             const bool written = writeTable(lua_gettop(L_), depth + 1);
             lua_pop(L_, 1);
             if (!written)
@@ -231,20 +219,14 @@ bool JsonFileWriterLua::writeObject(int index, unsigned depth)
     out_.put('\n');
     out_.indent(indent);
     out_.put('}');
-    if (scratch != 0)
-        lua_pop(L_, 1);
     return true;
 }
 
-// The scratch table of a depth is made once per document and reused by every table there.
-void JsonFileWriterLua::pushScratch(unsigned depth)
+// A table member found again by its key. The key is one of the table's strings, so pushing it finds
+// that string rather than making one: the walk runs with the collector held, and anything it made
+// would be garbage that no step of the collector was ever asked to clear.
+void JsonFileWriterLua::pushMember(int index, std::string_view key)
 {
-    const int slot = static_cast<int>(depth) + 1;
-    lua_rawgeti(L_, scratchList_, slot);
-    if (!lua_isnil(L_, -1))
-        return;
-    lua_pop(L_, 1);
-    lua_createtable(L_, 0, 0);
-    lua_pushvalue(L_, -1);
-    lua_rawseti(L_, scratchList_, slot);
+    lua_pushlstring(L_, key.data(), key.size());
+    lua_rawget(L_, index);
 }

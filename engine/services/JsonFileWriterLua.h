@@ -28,7 +28,6 @@ private:
         int type = LUA_TNIL;
         std::string_view text;
         double number = 0;
-        int slot = 0; // where a table value waits in the scratch table of its depth
     };
 
     bool writeValue(int index, unsigned depth);
@@ -36,11 +35,10 @@ private:
     bool writeArray(int index, std::size_t length, unsigned depth);
     bool writeObject(int index, unsigned depth);
     void writeNumber(double number);
-    void pushScratch(unsigned depth);
+    void pushMember(int index, std::string_view key);
 
     lua_State* L_;
     JsonTextOutput out_;
-    int scratchList_ = 0;
     std::vector<const void*> open_;
     std::vector<std::vector<Member>> membersAt_;
 };

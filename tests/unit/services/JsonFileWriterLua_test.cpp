@@ -135,6 +135,29 @@ TEST_F(JsonFileWriterLuaTest, WhatItCannotWriteAsItReadsIsLeftToTheTree)
         EXPECT_FALSE(direct(evaluate(expression)).has_value()) << expression;
 }
 
+// The collector is held while a document is written, so whatever the walk made in the script's
+// heap would be garbage that no step of the collector was asked to pay for: after every save of
+// the history it would pile up. The second write is measured, once the first has grown the stack.
+TEST_F(JsonFileWriterLuaTest, WritingMakesNothingInTheScriptHeap)
+{
+    const sol::object value = evaluate(
+        "(function() local t = {} for i = 1, 3000 do t[tostring(i)] = {text = 'copy ' .. i, ts = 1.7e9 + i / 8} end"
+        " return {history = t, setting = {startup = false}, list = {{1}, {2, {3}}}} end)()");
+    lua_State* L = lua.lua_state();
+    const auto heapBytes = [L] { return lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0); };
+    int grown = -1;
+    const auto failure = sol::protected_run(L, [&] {
+        value.push(L);
+        const auto discard = [](std::string_view) {};
+        JsonFileWriterLua(L, discard).write(lua_gettop(L));
+        const int before = heapBytes();
+        JsonFileWriterLua(L, discard).write(lua_gettop(L));
+        grown = heapBytes() - before;
+    });
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_EQ(grown, 0);
+}
+
 TEST_F(JsonFileWriterLuaTest, TheCollectorRunsAgainAfterwardsAsItDidBefore)
 {
     const sol::object value = evaluate("{a = {b = {1, 2}}, c = 'd'}");
