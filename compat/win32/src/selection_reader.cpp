@@ -1,6 +1,8 @@
 #include "selection_reader.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <mutex>
 
 #include <X11/Xatom.h>
@@ -58,25 +60,45 @@ void giveUpPending()
     }
 }
 
+// An INCR answer's hint at the size to come, trusted up to this: a text of many megabytes then
+// grows in place instead of being copied at every doubling.
+constexpr std::size_t kLargestReservation = std::size_t{512} << 20;
+
+struct PropertyRead {
+    Atom type = None;
+    int format = 0;
+    std::size_t appended = 0;
+};
+
 // Reads and deletes the receiver's transfer property (deleting it is what asks an INCR
-// owner for the next chunk). Call with g_mutex held.
-SelectionData readTransferProperty()
+// owner for the next chunk), appending its bytes to bytes. Call with g_mutex held.
+PropertyRead readTransferProperty(std::string& bytes)
 {
-    SelectionData data;
+    PropertyRead read;
     unsigned long count = 0, after = 0;
     unsigned char* value = nullptr;
     x11::ErrorTrap trap;
     if (XGetWindowProperty(x11::display(), g_receiver, transferProperty(), 0, LONG_MAX / 4, True, AnyPropertyType,
-                           &data.type, &data.format, &count, &after, &value)
+                           &read.type, &read.format, &count, &after, &value)
             == Success
         && value) {
-        const std::size_t itemSize = data.format == 32 ? sizeof(long) : static_cast<std::size_t>(data.format / 8);
-        data.bytes.assign(reinterpret_cast<const char*>(value), count * itemSize);
+        const std::size_t itemSize = read.format == 32 ? sizeof(long) : static_cast<std::size_t>(read.format / 8);
+        read.appended = count * itemSize;
+        bytes.append(reinterpret_cast<const char*>(value), read.appended);
     }
     if (value)
         XFree(value);
     trap.sync();
-    return data;
+    return read;
+}
+
+std::size_t incrementalSizeHint(const SelectionData& incr)
+{
+    unsigned long hint = 0;
+    if (incr.format != 32 || incr.bytes.size() < sizeof hint)
+        return 0;
+    std::memcpy(&hint, incr.bytes.data(), sizeof hint);
+    return std::min<std::size_t>(hint, kLargestReservation);
 }
 
 void onSelectionNotify(XEvent& event)
@@ -96,10 +118,14 @@ void onSelectionNotify(XEvent& event)
         g_request.state = ConversionState::Failed;
         return;
     }
-    SelectionData data = readTransferProperty();
+    SelectionData data;
+    const PropertyRead read = readTransferProperty(data.bytes);
+    data.type = read.type;
+    data.format = read.format;
     g_request.lastActivity = Clock::now();
     if (data.type == x11::atom("INCR")) {
         g_request.incremental = true;
+        g_request.data.bytes.reserve(incrementalSizeHint(data));
         return;
     }
     g_request.data = std::move(data);
@@ -115,15 +141,14 @@ void onPropertyNotify(XEvent& event)
         return;
     if (g_request.state != ConversionState::Pending || !g_request.incremental)
         return;
-    SelectionData chunk = readTransferProperty();
+    const PropertyRead chunk = readTransferProperty(g_request.data.bytes);
     g_request.lastActivity = Clock::now();
-    if (chunk.bytes.empty()) {
+    if (chunk.appended == 0) {
         g_request.state = ConversionState::Done;
         return;
     }
     g_request.data.type = chunk.type;
     g_request.data.format = chunk.format;
-    g_request.data.bytes += chunk.bytes;
 }
 
 ConversionState currentState()
