@@ -222,6 +222,11 @@ bool validArguments(UINT codePage, DWORD flags, const void* input, int inputCoun
 
 } // namespace
 
+UINT GetACP()
+{
+    return CP_UTF8;
+}
+
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteCount,
                         LPWSTR wideChar, int wideCharCount)
 {
