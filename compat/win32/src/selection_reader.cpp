@@ -60,9 +60,12 @@ void giveUpPending()
     }
 }
 
-// An INCR answer's hint at the size to come, trusted up to this: a text of many megabytes then
-// grows in place instead of being copied at every doubling.
-constexpr std::size_t kLargestReservation = std::size_t{512} << 20;
+// Room reserved for an INCR transfer before its first chunk, or what the owner's hint at the size
+// asks for (trusted up to the larger bound): a text of many megabytes then grows in place
+// instead of being copied at every doubling. Room never written to takes address space, not
+// memory.
+constexpr std::size_t kIncrementalRoom = std::size_t{256} << 20;
+constexpr std::size_t kLargestReservation = std::size_t{1} << 30;
 
 struct PropertyRead {
     Atom type = None;
@@ -92,13 +95,12 @@ PropertyRead readTransferProperty(std::string& bytes)
     return read;
 }
 
-std::size_t incrementalSizeHint(const SelectionData& incr)
+std::size_t incrementalReservation(const SelectionData& incr)
 {
     unsigned long hint = 0;
-    if (incr.format != 32 || incr.bytes.size() < sizeof hint)
-        return 0;
-    std::memcpy(&hint, incr.bytes.data(), sizeof hint);
-    return std::min<std::size_t>(hint, kLargestReservation);
+    if (incr.format == 32 && incr.bytes.size() >= sizeof hint)
+        std::memcpy(&hint, incr.bytes.data(), sizeof hint);
+    return std::clamp<std::size_t>(hint, kIncrementalRoom, kLargestReservation);
 }
 
 void onSelectionNotify(XEvent& event)
@@ -125,7 +127,7 @@ void onSelectionNotify(XEvent& event)
     g_request.lastActivity = Clock::now();
     if (data.type == x11::atom("INCR")) {
         g_request.incremental = true;
-        g_request.data.bytes.reserve(incrementalSizeHint(data));
+        g_request.data.bytes.reserve(incrementalReservation(data));
         return;
     }
     g_request.data = std::move(data);
