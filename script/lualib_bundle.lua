@@ -289,38 +289,46 @@ end
 local str = {}
 lualib.string = str
 
--- ASCII white space, the no-break space and the byte-order mark.
-local edgeSpaces = { "\194\160", "\239\187\191", " ", "\t", "\n", "\v", "\f", "\r" }
+-- White space at the ends of a text: ASCII white space, the no-break space and the byte-order
+-- mark.
+local NBSP, BOM = "\194\160", "\239\187\191"
 
-local function startsWith(text, prefix, at)
-    return text:sub(at, at + #prefix - 1) == prefix
+local function isAsciiSpace(byte)
+    return byte == 32 or (byte >= 9 and byte <= 13)
+end
+
+-- Where the text without its leading and trailing white space starts and ends (first > last
+-- when nothing is left). Nothing is copied: a long text costs only the white space at its ends,
+-- byte by byte.
+function str.trimmedRange(text)
+    local first, last = 1, #text
+    while first <= last do
+        if isAsciiSpace(text:byte(first)) then
+            first = first + 1
+        elseif text:sub(first, first + 1) == NBSP then
+            first = first + #NBSP
+        elseif text:sub(first, first + 2) == BOM then
+            first = first + #BOM
+        else
+            break
+        end
+    end
+    while last >= first do
+        if isAsciiSpace(text:byte(last)) then
+            last = last - 1
+        elseif last - #NBSP >= first - 1 and text:sub(last - #NBSP + 1, last) == NBSP then
+            last = last - #NBSP
+        elseif last - #BOM >= first - 1 and text:sub(last - #BOM + 1, last) == BOM then
+            last = last - #BOM
+        else
+            break
+        end
+    end
+    return first, last
 end
 
 function str.trim(text)
-    local first, last = 1, #text
-    local trimmed = true
-    while trimmed and first <= last do
-        trimmed = false
-        for _, space in ipairs(edgeSpaces) do
-            if startsWith(text, space, first) then
-                first = first + #space
-                trimmed = true
-                break
-            end
-        end
-    end
-    trimmed = true
-    while trimmed and first <= last do
-        trimmed = false
-        for _, space in ipairs(edgeSpaces) do
-            if last - #space + 1 >= first and startsWith(text, space, last - #space + 1) then
-                last = last - #space
-                trimmed = true
-                break
-            end
-        end
-    end
-    return text:sub(first, last)
+    return text:sub(str.trimmedRange(text))
 end
 
 function str.includes(text, part)

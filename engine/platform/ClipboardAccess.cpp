@@ -1,5 +1,6 @@
 #include "ClipboardAccess.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "ClipboardSession.h"
@@ -43,9 +44,12 @@ bool read_clipboard_text(std::string& out, ClipboardReader reader)
         out.clear();
         return true;
     }
+    // Read into the string that is handed out, cut at the first NUL in place: a copy of a text
+    // of many megabytes costs as much as the read.
     std::string buffer(length, '\0');
     session.read_data(clipboard_format::text, buffer.data(), buffer.size());
-    out = buffer.c_str();
+    buffer.resize(std::strlen(buffer.c_str()));
+    out = std::move(buffer);
     return true;
 }
 

@@ -1,12 +1,14 @@
 #include "ClipboardSession.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string_view>
 
 #include <windows.h>
 
 #include "core/EngineLogger.h"
+#include "core/Utf8Scan.h"
 
 namespace {
 
@@ -62,6 +64,23 @@ HANDLE clipboardData(UINT format)
     else if (data == nullptr && log && GetLastError() == WAIT_TIMEOUT)
         log->warn("[ClipboardMgr] Clipboard read failed: the owner stopped answering");
     return data;
+}
+
+// The format the text is read from. With UTF-8 as the system's code page, CF_TEXT holds the
+// text in UTF-8 already, as converting CF_UNICODETEXT gives it wherever it is valid UTF-8: it is
+// read as it is, so a text of many megabytes makes neither a UTF-16 copy (two or four times its
+// size) nor two conversions. Text that is not valid UTF-8 comes through CF_UNICODETEXT, whose
+// conversion replaces what is not. Data the owner did not deliver is not asked for again in the
+// other format: the read that follows fails, and says why, once.
+UINT textFormat()
+{
+    if (GetACP() == CP_UTF8 && available(CF_TEXT)) {
+        LockedBlock block(GetClipboardData(CF_TEXT));
+        const auto* text = static_cast<const char*>(block.data());
+        if (!text || isUtf8(std::string_view(text, strnlen(text, block.size()))))
+            return CF_TEXT;
+    }
+    return available(CF_UNICODETEXT) ? CF_UNICODETEXT : CF_TEXT;
 }
 
 } // namespace
@@ -127,7 +146,7 @@ std::uint64_t ClipboardSession::data_length(ClipboardFormat format) const
 {
     if (format != clipboard_format::text)
         return 0;
-    if (available(CF_UNICODETEXT)) {
+    if (textFormat() == CF_UNICODETEXT) {
         LockedBlock block(clipboardData(CF_UNICODETEXT));
         if (!block.data())
             return 0;
@@ -145,16 +164,18 @@ bool ClipboardSession::read_data(ClipboardFormat format, char* buffer, std::size
 {
     if (buffer == nullptr || format != clipboard_format::text || !is_available(format))
         return false;
-    if (available(CF_UNICODETEXT)) {
-        const std::uint64_t needed = data_length(format);
+    if (textFormat() == CF_UNICODETEXT) {
+        // The conversion fails when the buffer cannot hold the whole text and its terminator,
+        // so the text is not measured again first (a pass over every character).
         LockedBlock block(clipboardData(CF_UNICODETEXT));
-        if (!block.data() || needed == 0 || size < needed)
+        if (!block.data())
             return false;
-        return WideCharToMultiByte(CP_UTF8, 0, static_cast<LPCWSTR>(block.data()), -1, buffer,
-                                   static_cast<int>(needed), nullptr, nullptr)
+        const int capacity = static_cast<int>(std::min<std::size_t>(size, INT_MAX));
+        return WideCharToMultiByte(CP_UTF8, 0, static_cast<LPCWSTR>(block.data()), -1, buffer, capacity, nullptr,
+                                   nullptr)
             > 0;
     }
-    // ANSI text as it is; never more than the block holds.
+    // ANSI text as it is (UTF-8 above); never more than the block holds.
     LockedBlock block(clipboardData(CF_TEXT));
     if (!block.data())
         return false;

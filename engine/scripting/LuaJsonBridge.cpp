@@ -1,5 +1,7 @@
 #include "LuaJsonBridge.h"
 
+#include "JsonTextReader.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -189,29 +191,91 @@ private:
     std::vector<const void*> path_;
 };
 
-// Builds the Lua value while the JSON library's parser reads the text (its SAX interface),
-// with pushJson's rules. Past the depth limit it only lets the parser go on, so that a parse
-// error further on is still the one reported.
-class LuaValueBuilder {
+// Builds the Lua value while the text is read (by our reader, or by the JSON library's parser
+// through its SAX interface), with pushJson's rules. Past the depth limit it only lets the
+// parser go on, so that a parse error further on is still the one reported.
+class LuaValueBuilder final : public JsonValueSink {
 public:
     explicit LuaValueBuilder(lua_State* L) : L_(L) {}
 
-    bool null() { return scalar([this] { lua_pushnil(L_); }); }
-    bool boolean(bool value) { return scalar([&] { lua_pushboolean(L_, value ? 1 : 0); }); }
-    bool number_integer(std::int64_t value) { return scalar([&] { lua_pushnumber(L_, static_cast<lua_Number>(value)); }); }
-    bool number_unsigned(std::uint64_t value) { return scalar([&] { lua_pushnumber(L_, static_cast<lua_Number>(value)); }); }
-    bool number_float(double value, const std::string&) { return scalar([&] { lua_pushnumber(L_, value); }); }
-    bool string(std::string& value) { return scalar([&] { lua_pushlstring(L_, value.data(), value.size()); }); }
-    bool binary(nlohmann::json::binary_t&) { return null(); }
-
-    bool start_object(std::size_t) { return open(false); }
-    bool start_array(std::size_t) { return open(true); }
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
-    bool key(std::string& name)
+    void nullValue() override { scalar([this] { lua_pushnil(L_); }); }
+    void booleanValue(bool value) override { scalar([&] { lua_pushboolean(L_, value ? 1 : 0); }); }
+    void numberValue(double value) override { scalar([&] { lua_pushnumber(L_, value); }); }
+    void stringValue(std::string_view value) override
+    {
+        scalar([&] { lua_pushlstring(L_, value.data(), value.size()); });
+    }
+    void memberKey(std::string_view name) override
     {
         if (!conversionError)
             lua_pushlstring(L_, name.data(), name.size());
+    }
+    void openContainer(bool array) override
+    {
+        if (admit()) {
+            lua_createtable(L_, 0, 0);
+            open_.push_back({array});
+        }
+    }
+    void closeContainer() override
+    {
+        if (!conversionError) {
+            open_.pop_back();
+            attach();
+        }
+    }
+
+    // The library's SAX interface: the parser goes on whatever the builder made of an event.
+    bool null()
+    {
+        nullValue();
+        return true;
+    }
+    bool boolean(bool value)
+    {
+        booleanValue(value);
+        return true;
+    }
+    bool number_integer(std::int64_t value)
+    {
+        numberValue(static_cast<lua_Number>(value));
+        return true;
+    }
+    bool number_unsigned(std::uint64_t value)
+    {
+        numberValue(static_cast<lua_Number>(value));
+        return true;
+    }
+    bool number_float(double value, const std::string&)
+    {
+        numberValue(value);
+        return true;
+    }
+    bool string(std::string& value)
+    {
+        stringValue(value);
+        return true;
+    }
+    bool binary(nlohmann::json::binary_t&) { return null(); }
+    bool start_object(std::size_t)
+    {
+        openContainer(false);
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        openContainer(true);
+        return true;
+    }
+    bool end_object()
+    {
+        closeContainer();
+        return true;
+    }
+    bool end_array() { return end_object(); }
+    bool key(std::string& name)
+    {
+        memberKey(name);
         return true;
     }
 
@@ -247,31 +311,12 @@ private:
     }
 
     template <typename Push>
-    bool scalar(Push push)
+    void scalar(Push push)
     {
         if (admit()) {
             push();
             attach();
         }
-        return true;
-    }
-
-    bool open(bool array)
-    {
-        if (admit()) {
-            lua_createtable(L_, 0, 0);
-            open_.push_back({array});
-        }
-        return true;
-    }
-
-    bool close()
-    {
-        if (!conversionError) {
-            open_.pop_back();
-            attach();
-        }
-        return true;
     }
 
     // Stores the value on top into the container below it: arrays at the next index, objects
@@ -354,14 +399,16 @@ nlohmann::json luaToJson(const sol::object& value, std::size_t* droppedKeys)
     return result;
 }
 
-LuaFromJsonText jsonTextToLua(std::string_view text, sol::state_view state)
+LuaFromJsonText jsonTextToLua(std::string& text, sol::state_view state)
 {
     lua_State* L = state.lua_state();
     LuaFromJsonText result;
     // Protected: creating tables can raise a Lua memory error.
     auto failure = sol::protected_run(L, [&] {
         LuaValueBuilder builder(L);
-        nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true, false);
+        if (!readJsonText(text, builder))
+            nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true,
+                                      false);
         result.parseError = builder.parseError;
         result.conversionError = builder.conversionError;
         if (!result.parseError && !result.conversionError)

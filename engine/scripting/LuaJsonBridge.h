@@ -30,10 +30,12 @@ std::optional<std::int64_t> integralNumber(double number);
 // JSON text straight into a Lua value, as jsonToLua of the parsed text gives it, without the
 // JSON tree in between. The text is parsed in full first: a parse error (the JSON library's
 // strict parser and its message) comes before the conversion's error. The library's other
-// errors (a number too large) are thrown as sol::error with the library's message.
+// errors (a number too large) are thrown as sol::error with the library's message. The text's
+// bytes serve as scratch space (strings are unescaped in place, see JsonTextReader.h): what
+// they hold afterwards is unspecified.
 struct LuaFromJsonText {
     sol::object value;
     std::optional<std::string> parseError;
     std::optional<std::string> conversionError; // what jsonToLua would throw
 };
-LuaFromJsonText jsonTextToLua(std::string_view text, sol::state_view state);
+LuaFromJsonText jsonTextToLua(std::string& text, sol::state_view state);

@@ -15,7 +15,7 @@ template <typename Read>
 bool readIntoTree(nlohmann::json& out, Read read)
 {
     nlohmann::json value;
-    const bool parsed = read([&value](const std::string& text) -> std::optional<std::string> {
+    const bool parsed = read([&value](std::string& text) -> std::optional<std::string> {
         try {
             value = nlohmann::json::parse(text, nullptr, true, false);
         } catch (const nlohmann::json::parse_error& error) {
@@ -105,7 +105,8 @@ bool JsonDbMgr::parseJson(const std::string& text, nlohmann::json& out, const st
 
 bool JsonDbMgr::parseJson(const std::string& text, const TextParser& parse, const std::string& key)
 {
-    if (const auto error = parse(key.empty() ? text : base64_decode(text))) {
+    std::string content = key.empty() ? text : base64_decode(text);
+    if (const auto error = parse(content)) {
         EngineLogger::instance()->error("[JsonDb] JSON parse error. content:{} \n error: {}.", text, *error);
         return false;
     }

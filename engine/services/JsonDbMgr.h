@@ -16,8 +16,8 @@
 class JsonDbMgr : public MgrSingleton<JsonDbMgr> {
 public:
     // Builds a caller's own value from a document's text: the JSON parse error's message, or
-    // nothing when the text parsed.
-    using TextParser = std::function<std::optional<std::string>(const std::string& text)>;
+    // nothing when the text parsed. The text is the parser's to use as scratch space.
+    using TextParser = std::function<std::optional<std::string>(std::string& text)>;
     // Hands a document, in the file format of JsonTextOutput, to the writer in chunks.
     using TextProducer = std::function<void(const std::function<void(std::string_view chunk)>& write)>;
 

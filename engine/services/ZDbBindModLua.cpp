@@ -20,7 +20,7 @@ template <typename Read>
 sol::object readIntoLua(sol::this_state state, Read read)
 {
     LuaFromJsonText loaded;
-    const JsonDbMgr::TextParser parse = [&](const std::string& text) {
+    const JsonDbMgr::TextParser parse = [&](std::string& text) {
         loaded = jsonTextToLua(text, sol::state_view(state));
         return loaded.parseError;
     };

@@ -1,5 +1,6 @@
 #include "GlTestContext.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <epoxy/gl.h>
@@ -63,6 +64,19 @@ Rgba GlTestContext::pixel(int x, int y) const
     unsigned char rgba[4] = {};
     glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+std::vector<Rgba> GlTestContext::pixels() const
+{
+    static_assert(sizeof(Rgba) == 4);
+    std::vector<Rgba> rows(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL counts rows from the bottom.
+    std::vector<Rgba> fromTop(rows.size());
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(y) * width_, width_,
+                    fromTop.begin() + static_cast<std::ptrdiff_t>(height_ - 1 - y) * width_);
+    return fromTop;
 }
 
 unsigned GlTestContext::glError() const

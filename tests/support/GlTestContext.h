@@ -4,6 +4,7 @@
 // Read pixels while the frame is still in the back buffer: a buffer swap leaves it undefined.
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 struct GLFWwindow;
 
@@ -33,6 +34,8 @@ public:
 
     // The back buffer's pixel at (x, y), counted from the top-left corner as the UI counts.
     Rgba pixel(int x, int y) const;
+    // The whole back buffer in one read, row by row from the top.
+    std::vector<Rgba> pixels() const;
     // glGetError, which also resets the error flag.
     unsigned glError() const;
 

@@ -1,6 +1,8 @@
 #include "selection_reader.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -64,25 +66,47 @@ void giveUpPending()
     }
 }
 
+// Room reserved for an INCR transfer before its first chunk, or what the owner's hint at the size
+// asks for (trusted up to the larger bound): a text of many megabytes then grows in place
+// instead of being copied at every doubling. Room never written to takes address space, not
+// memory.
+constexpr std::size_t kIncrementalRoom = std::size_t{256} << 20;
+constexpr std::size_t kLargestReservation = std::size_t{1} << 30;
+
+struct PropertyRead {
+    Atom type = None;
+    int format = 0;
+    std::size_t appended = 0;
+};
+
 // Reads and deletes the receiver's transfer property (deleting it is what asks an INCR
-// owner for the next chunk). Call with g_mutex held.
-SelectionData readTransferProperty()
+// owner for the next chunk), appending its bytes to bytes. Call with g_mutex held.
+PropertyRead readTransferProperty(std::string& bytes)
 {
-    SelectionData data;
+    PropertyRead read;
     unsigned long count = 0, after = 0;
     unsigned char* value = nullptr;
     x11::ErrorTrap trap;
     if (XGetWindowProperty(x11::display(), g_receiver, transferProperty(), 0, LONG_MAX / 4, True, AnyPropertyType,
-                           &data.type, &data.format, &count, &after, &value)
+                           &read.type, &read.format, &count, &after, &value)
             == Success
         && value) {
-        const std::size_t itemSize = data.format == 32 ? sizeof(long) : static_cast<std::size_t>(data.format / 8);
-        data.bytes.assign(reinterpret_cast<const char*>(value), count * itemSize);
+        const std::size_t itemSize = read.format == 32 ? sizeof(long) : static_cast<std::size_t>(read.format / 8);
+        read.appended = count * itemSize;
+        bytes.append(reinterpret_cast<const char*>(value), read.appended);
     }
     if (value)
         XFree(value);
     trap.sync();
-    return data;
+    return read;
+}
+
+std::size_t incrementalReservation(const SelectionData& incr)
+{
+    unsigned long hint = 0;
+    if (incr.format == 32 && incr.bytes.size() >= sizeof hint)
+        std::memcpy(&hint, incr.bytes.data(), sizeof hint);
+    return std::clamp<std::size_t>(hint, kIncrementalRoom, kLargestReservation);
 }
 
 // Ends the conversion with its answer; returns the call to make, once g_mutex is released, for
@@ -110,10 +134,14 @@ std::function<void()> receiveNotify(const XSelectionEvent& notify)
         g_request.state = ConversionState::Failed;
         return nullptr;
     }
-    SelectionData data = readTransferProperty();
+    SelectionData data;
+    const PropertyRead read = readTransferProperty(data.bytes);
+    data.type = read.type;
+    data.format = read.format;
     g_request.lastActivity = Clock::now();
     if (data.type == x11::atom("INCR")) {
         g_request.incremental = true;
+        g_request.data.bytes.reserve(incrementalReservation(data));
         return nullptr;
     }
     return answer(std::move(data));
@@ -127,13 +155,12 @@ std::function<void()> receiveChunk(const XPropertyEvent& property)
         return nullptr;
     if (g_request.state != ConversionState::Pending || !g_request.incremental)
         return nullptr;
-    SelectionData chunk = readTransferProperty();
+    const PropertyRead chunk = readTransferProperty(g_request.data.bytes);
     g_request.lastActivity = Clock::now();
-    if (chunk.bytes.empty())
+    if (chunk.appended == 0)
         return answer(std::move(g_request.data));
     g_request.data.type = chunk.type;
     g_request.data.format = chunk.format;
-    g_request.data.bytes += chunk.bytes;
     return nullptr;
 }
 

@@ -1,7 +1,9 @@
 // UTF-8/UTF-16 conversion without allocation (CreateFileW uses it inside a signal handler).
 #include "win32/unicode.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "win32/errors.h"
@@ -10,9 +12,28 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-// Decodes UTF-8, replacing each maximal malformed subpart with U+FFFD.
-template <typename Emit>
-void decodeUtf8(const unsigned char* text, std::size_t length, Emit emit)
+// The number of units from the start of text that are ASCII (below 0x80).
+template <typename Unit>
+std::size_t asciiRunLength(const Unit* text, std::size_t length)
+{
+    std::size_t run = 0;
+    if constexpr (sizeof(Unit) == 1) {
+        // Eight bytes at a time: most text is long runs of them.
+        constexpr std::uint64_t highBits = 0x8080808080808080ULL;
+        for (std::uint64_t word = 0; length - run >= sizeof word; run += sizeof word) {
+            std::memcpy(&word, text + run, sizeof word);
+            if ((word & highBits) != 0)
+                break;
+        }
+    }
+    while (run < length && text[run] < 0x80)
+        ++run;
+    return run;
+}
+
+// Decodes UTF-8 into out, replacing each maximal malformed subpart with U+FFFD.
+template <typename Output>
+void decodeUtf8(const unsigned char* text, std::size_t length, Output& out)
 {
     char32_t codePoint = 0;
     int needed = 0;
@@ -22,7 +43,9 @@ void decodeUtf8(const unsigned char* text, std::size_t length, Emit emit)
         const unsigned char byte = text[i];
         if (needed == 0) {
             if (byte <= 0x7F) {
-                emit(byte);
+                const std::size_t run = asciiRunLength(text + i, length - i);
+                out.putAscii(text + i, run);
+                i += run - 1;
             } else if (byte >= 0xC2 && byte <= 0xDF) {
                 needed = 1;
                 codePoint = byte & 0x1F;
@@ -37,7 +60,7 @@ void decodeUtf8(const unsigned char* text, std::size_t length, Emit emit)
                 needed = 3;
                 codePoint = byte & 0x07;
             } else {
-                emit(replacement);
+                out.putCodePoint(replacement);
             }
             continue;
         }
@@ -46,7 +69,7 @@ void decodeUtf8(const unsigned char* text, std::size_t length, Emit emit)
             needed = 0;
             lower = 0x80;
             upper = 0xBF;
-            emit(replacement);
+            out.putCodePoint(replacement);
             --i;
             continue;
         }
@@ -54,50 +77,67 @@ void decodeUtf8(const unsigned char* text, std::size_t length, Emit emit)
         upper = 0xBF;
         codePoint = (codePoint << 6) | (byte & 0x3F);
         if (--needed == 0)
-            emit(codePoint);
+            out.putCodePoint(codePoint);
     }
     if (needed != 0)
-        emit(replacement);
+        out.putCodePoint(replacement);
 }
 
-// Decodes UTF-16 code units; unpaired surrogates and values beyond 16 bits become U+FFFD.
-template <typename Emit>
-void decodeUtf16(const WCHAR* text, std::size_t length, Emit emit)
+// Decodes UTF-16 code units into out; unpaired surrogates and values beyond 16 bits become
+// U+FFFD.
+template <typename Output>
+void decodeUtf16(const WCHAR* text, std::size_t length, Output& out)
 {
     for (std::size_t i = 0; i < length; ++i) {
         const auto unit = static_cast<char32_t>(text[i]);
-        if (unit > 0xFFFF || (unit >= 0xDC00 && unit <= 0xDFFF)) {
-            emit(replacement);
+        if (unit < 0x80) {
+            const std::size_t run = asciiRunLength(text + i, length - i);
+            out.putAscii(text + i, run);
+            i += run - 1;
+        } else if (unit > 0xFFFF || (unit >= 0xDC00 && unit <= 0xDFFF)) {
+            out.putCodePoint(replacement);
         } else if (unit >= 0xD800 && unit <= 0xDBFF) {
             const auto next = i + 1 < length ? static_cast<char32_t>(text[i + 1]) : 0;
             if (next >= 0xDC00 && next <= 0xDFFF) {
-                emit(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+                out.putCodePoint(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
                 ++i;
             } else {
-                emit(replacement);
+                out.putCodePoint(replacement);
             }
         } else {
-            emit(unit);
+            out.putCodePoint(unit);
         }
     }
 }
 
-// Counts output units, and stores them when there is a buffer.
+// Counts output units, and stores them when there is a buffer: UTF-16 units for WCHAR, UTF-8
+// bytes for char.
 template <typename Unit>
 class Output {
 public:
     Output(Unit* buffer, int capacity) : buffer_(buffer), capacity_(capacity) {}
 
-    void put(char32_t unit)
+    void putCodePoint(char32_t codePoint)
+    {
+        if constexpr (sizeof(Unit) == sizeof(WCHAR))
+            putUtf16(codePoint);
+        else
+            putUtf8(codePoint);
+    }
+    // ASCII is one unit in either form: a run is copied as it is.
+    template <typename Source>
+    void putAscii(const Source* run, std::size_t count)
     {
         if (buffer_ != nullptr) {
-            if (count_ >= capacity_) {
+            const std::size_t room = static_cast<std::size_t>(capacity_ - std::min(count_, capacity_));
+            if (count > room) {
                 overflow_ = true;
                 return;
             }
-            buffer_[count_] = static_cast<Unit>(unit);
+            for (std::size_t i = 0; i < count; ++i)
+                buffer_[count_ + static_cast<int>(i)] = static_cast<Unit>(run[i]);
         }
-        ++count_;
+        count_ += static_cast<int>(count);
     }
     // The Windows result: the unit count, or 0 with the last error set.
     int result() const
@@ -110,41 +150,53 @@ public:
     }
 
 private:
+    void put(char32_t unit)
+    {
+        if (buffer_ != nullptr) {
+            if (count_ >= capacity_) {
+                overflow_ = true;
+                return;
+            }
+            buffer_[count_] = static_cast<Unit>(unit);
+        }
+        ++count_;
+    }
+
+    void putUtf16(char32_t codePoint)
+    {
+        if (codePoint > 0xFFFF) {
+            codePoint -= 0x10000;
+            put(0xD800 + (codePoint >> 10));
+            put(0xDC00 + (codePoint & 0x3FF));
+        } else {
+            put(codePoint);
+        }
+    }
+
+    void putUtf8(char32_t codePoint)
+    {
+        if (codePoint < 0x80) {
+            put(codePoint);
+        } else if (codePoint < 0x800) {
+            put(0xC0 | (codePoint >> 6));
+            put(0x80 | (codePoint & 0x3F));
+        } else if (codePoint < 0x10000) {
+            put(0xE0 | (codePoint >> 12));
+            put(0x80 | ((codePoint >> 6) & 0x3F));
+            put(0x80 | (codePoint & 0x3F));
+        } else {
+            put(0xF0 | (codePoint >> 18));
+            put(0x80 | ((codePoint >> 12) & 0x3F));
+            put(0x80 | ((codePoint >> 6) & 0x3F));
+            put(0x80 | (codePoint & 0x3F));
+        }
+    }
+
     Unit* buffer_;
     int capacity_;
     int count_ = 0;
     bool overflow_ = false;
 };
-
-void putUtf16(Output<WCHAR>& out, char32_t codePoint)
-{
-    if (codePoint > 0xFFFF) {
-        codePoint -= 0x10000;
-        out.put(0xD800 + (codePoint >> 10));
-        out.put(0xDC00 + (codePoint & 0x3FF));
-    } else {
-        out.put(codePoint);
-    }
-}
-
-void putUtf8(Output<char>& out, char32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        out.put(codePoint);
-    } else if (codePoint < 0x800) {
-        out.put(0xC0 | (codePoint >> 6));
-        out.put(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out.put(0xE0 | (codePoint >> 12));
-        out.put(0x80 | ((codePoint >> 6) & 0x3F));
-        out.put(0x80 | (codePoint & 0x3F));
-    } else {
-        out.put(0xF0 | (codePoint >> 18));
-        out.put(0x80 | ((codePoint >> 12) & 0x3F));
-        out.put(0x80 | ((codePoint >> 6) & 0x3F));
-        out.put(0x80 | (codePoint & 0x3F));
-    }
-}
 
 std::size_t wideLength(const WCHAR* text)
 {
@@ -170,6 +222,11 @@ bool validArguments(UINT codePage, DWORD flags, const void* input, int inputCoun
 
 } // namespace
 
+UINT GetACP()
+{
+    return CP_UTF8;
+}
+
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteCount,
                         LPWSTR wideChar, int wideCharCount)
 {
@@ -178,8 +235,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiB
     const std::size_t length =
         multiByteCount == -1 ? std::strlen(multiByte) + 1 : static_cast<std::size_t>(multiByteCount);
     Output<WCHAR> out(wideCharCount == 0 ? nullptr : wideChar, wideCharCount);
-    decodeUtf8(reinterpret_cast<const unsigned char*>(multiByte), length,
-               [&out](char32_t codePoint) { putUtf16(out, codePoint); });
+    decodeUtf8(reinterpret_cast<const unsigned char*>(multiByte), length, out);
     return out.result();
 }
 
@@ -195,6 +251,6 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int wideCh
     const std::size_t length =
         wideCharCount == -1 ? wideLength(wideChar) + 1 : static_cast<std::size_t>(wideCharCount);
     Output<char> out(multiByteCount == 0 ? nullptr : multiByte, multiByteCount);
-    decodeUtf16(wideChar, length, [&out](char32_t codePoint) { putUtf8(out, codePoint); });
+    decodeUtf16(wideChar, length, out);
     return out.result();
 }

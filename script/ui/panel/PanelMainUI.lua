@@ -12,11 +12,11 @@ local glfw = require("client.const.glfw").glfw
 local UIBase = require("ui.UIBase").UIBase
 local EmbedUiBase = require("ui.EmbedUiBase").EmbedUiBase
 local ListItemHelper = require("ui.utils.ListItemHelper").ListItemHelper
-local HtmlHelpers = require("ui.utils.HtmlHelpers")
+local EntryText = require("ui.utils.EntryText")
 local LanguageHelpers = require("com.utils.LanguageHelpers")
 local TimerManager = require("com.mgr.TimerManager").TimerManager
 
-local Map, array, str = lualib.Map, lualib.array, lualib.string
+local Map, array = lualib.Map, lualib.array
 local MainUIConst, AppUrlConst, AppConst = const.MainUIConst, const.AppUrlConst, const.AppConst
 local tr, fmt = LanguageHelpers.tr, LanguageHelpers.fmt
 
@@ -47,17 +47,17 @@ function ClipItemUI.prototype:onLoaded()
     self.clipItemText = self.rootNode:GetElementById("clip-item-text-id")
 end
 
--- Shows the record trimmed and escaped; the record itself stays as copied.
+-- Shows the record trimmed and escaped, as far as the entry has room for it; the record itself
+-- stays as copied.
 function ClipItemUI.prototype:onSetData(data)
     EmbedUiBase.prototype.onSetData(self, data)
     local text = data:get("text")
     if text == nil or self.clipItemText == nil then
         return
     end
-    local trimmed = str.trim(text)
-    local escaped = HtmlHelpers.escapeHtml(trimmed)
-    self.clipItemText:SetClass("clip-item-single-line", not str.includes(trimmed, "\n"))
-    self.clipItemText.inner_rml = HtmlHelpers.translateToHtml(escaped)
+    local rml, singleLine = EntryText.shown(text)
+    self.clipItemText:SetClass("clip-item-single-line", singleLine)
+    self.clipItemText.inner_rml = rml
 end
 
 function ClipItemUI.prototype:setSelected(selected)

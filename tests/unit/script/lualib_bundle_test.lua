@@ -132,6 +132,8 @@ function T.StringOperations()
         { str.trim(nbsp .. bom .. "x" .. nbsp), "x" },
         { str.trim("\t\t"), "" },
         { str.trim("中文 "), "中文" },
+        { { str.trimmedRange("  ab" .. nbsp) }, { 3, 4 } },
+        { { str.trimmedRange(bom .. " ") }, { 5, 4 } },
         { str.includes("a.b", "."), true },
         { str.includes("ab", "%a"), false },
         { str.replaceAll("aaa", "a", "aa"), "aaaaaa" },

@@ -18,6 +18,9 @@ protected:
         return result.get<sol::object>();
     }
 
+    // The reader may use the text as scratch space: it gets a copy of its own.
+    LuaFromJsonText read(std::string text) { return jsonTextToLua(text, lua); }
+
     std::string nested(const std::string& open, const std::string& close, int depth)
     {
         std::string text;
@@ -168,9 +171,16 @@ TEST_F(LuaJsonBridgeTest, TextReadStraightIntoLuaIsWhatTheTreeGave)
         "{\"a\": 1, \"a\": null}", "{\"a\": null, \"a\": 2}", "{\"a\": {\"x\": 1}, \"a\": 3}", "{\"k\": null}",
         "{\"history\": null, \"setting\": {\"startup\": true}}", " \r\n\t{ \"crlf\" : [ 1 ,\r\n 2 ] } \n",
         nested("[", "]", 257), deepObject,
+        // Escapes at either end and side by side, in keys too, and every form of number.
+        "\"\\n\"", "\"\\t\\\\x\\/\\b\\f\\r\\\"\"", "\"\\u00e9\\u4E2D\\ud83d\\ude00\\u0041\"",
+        "{\"k\\u0065y\": 1, \"a\\\"b\": [\"\\\"\", \"\xC3\xA9\\n\xF0\x9F\x98\x80\"]}", "1.5e3", "1E+2",
+        "-1.25e-2", "0.1", "1e-400", "18446744073709551616", "-9223372036854775809", "[0, -0, 1e1, 10]",
+        "\xEF\xBB\xBF{\"after a byte-order mark\": 1}",
+        "[\"a\\nb\", 1234567890123456789012345678901234567890123456789012345678901234567890123456789]",
+        "\"" + std::string(70000, 'x') + "\\n" + std::string(70000, 'y') + "\\u00e9\\n\"",
     };
     for (const std::string& text : texts) {
-        const LuaFromJsonText straight = jsonTextToLua(text, lua);
+        const LuaFromJsonText straight = read(text);
         ASSERT_FALSE(straight.parseError) << text << ": " << *straight.parseError;
         ASSERT_FALSE(straight.conversionError) << text;
         lua["straight"] = straight.value;
@@ -184,6 +194,10 @@ TEST_F(LuaJsonBridgeTest, TextReadStraightIntoLuaFailsAsTheTreeDid)
     const std::string broken[] = {
         "", " ", "{", "[1,]", "{} x", "// c\n{}", "{'a': 1}", "01", "tru", "\"\xFF\"", "\"\x01\"", "\"\\ud800\"",
         "[1] [2]", "{\"a\" 1}", nested("[", "]", 300).substr(1),
+        "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"\\ud800x\"", "\"abc",
+        "\"a\tb\"", "\"\xC0\xAF\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xE2\x82\"", "[1 2]",
+        "{\"a\": 1,}", "[,1]", "{\"a\": }", "-", "1.", "1e", "1e+", "-x", ".5", "+1", "0x10", "nul", "truex",
+        "[true false]", std::string("[\0]", 3),
     };
     for (const std::string& text : broken) {
         std::string expected;
@@ -193,7 +207,7 @@ TEST_F(LuaJsonBridgeTest, TextReadStraightIntoLuaFailsAsTheTreeDid)
             expected = error.what();
         }
         ASSERT_FALSE(expected.empty()) << text;
-        EXPECT_EQ(jsonTextToLua(text, lua).parseError.value_or(""), expected) << text;
+        EXPECT_EQ(read(text).parseError.value_or(""), expected) << text;
     }
 
     // A number beyond a double is the library's own error, not a parse error.
@@ -205,7 +219,7 @@ TEST_F(LuaJsonBridgeTest, TextReadStraightIntoLuaFailsAsTheTreeDid)
             expected = error.what();
         }
         try {
-            static_cast<void>(jsonTextToLua(text, lua));
+            static_cast<void>(read(text));
             ADD_FAILURE() << "no error for " << text;
         } catch (const sol::error& error) {
             EXPECT_EQ(std::string(error.what()), expected);
@@ -213,13 +227,13 @@ TEST_F(LuaJsonBridgeTest, TextReadStraightIntoLuaFailsAsTheTreeDid)
     }
 
     // Too deep: the whole text is parsed first, so a parse error further on still wins.
-    const LuaFromJsonText deep = jsonTextToLua(nested("[", "]", 258), lua);
+    const LuaFromJsonText deep = read(nested("[", "]", 258));
     EXPECT_FALSE(deep.parseError);
     EXPECT_EQ(deep.conversionError.value_or(""), "jsonToLua: nesting deeper than 256 levels");
-    const LuaFromJsonText deepAndBroken = jsonTextToLua(nested("[", "]", 300) + ",", lua);
+    const LuaFromJsonText deepAndBroken = read(nested("[", "]", 300) + ",");
     EXPECT_TRUE(deepAndBroken.parseError);
     const int top = lua_gettop(lua.lua_state());
-    static_cast<void>(jsonTextToLua("{\"a\": [1, 2", lua));
+    static_cast<void>(read("{\"a\": [1, 2"));
     EXPECT_EQ(lua_gettop(lua.lua_state()), top) << "a failed read leaves the stack as it was";
 }
 

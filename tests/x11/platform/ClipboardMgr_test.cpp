@@ -59,6 +59,24 @@ TEST_F(Clipboard, ReadsWhatAnotherProgramCopied)
     }
 }
 
+// Text is read as UTF-8 without a conversion where it is valid UTF-8; where it is not, each
+// malformed part still becomes U+FFFD, as the conversion from UTF-16 makes it.
+TEST_F(Clipboard, BytesThatAreNotUtf8ReadAsReplacementCharacters)
+{
+    const std::string bad = "\xef\xbf\xbd";
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xc3\xa9 \xff end", "caf\xc3\xa9 " + bad + " end"},
+        {"\xe2\x82 x", bad + " x"},
+        {"\xed\xa0\x80", bad + bad + bad},
+        {kCjkAndEmoji + "\xc0\xaf", kCjkAndEmoji + bad + bad},
+    };
+    for (const auto& [copied, read] : cases) {
+        SCOPED_TRACE(testing::PrintToString(copied));
+        ASSERT_TRUE(testsupport::copyWithXclip(copied, "clipboard", "UTF8_STRING"));
+        EXPECT_EQ(clipboard()->getClipText(), read);
+    }
+}
+
 TEST_F(Clipboard, OtherProgramsReadWhatWeWroteFromClipboardAndPrimary)
 {
     for (const std::string& text : {std::string("from us"), kCjkAndEmoji, largeText()}) {

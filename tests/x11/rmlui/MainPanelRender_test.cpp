@@ -1,10 +1,15 @@
 // The main panel drawn through the engine's render interface, checked at a few known pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <lua.hpp>
 
 #include "GlTestContext.h"
 #include "MainPanel.h"
@@ -194,6 +199,105 @@ TEST_F(MainPanelRender, ChineseAndEmojiDrawFromTheFallbackFaces)
     // A colour glyph keeps its own colours: a saturated pixel, unlike white text.
     EXPECT_TRUE(Any(AreaOf(MainPanel::EntryText(emoji)),
                     [](const Rgba& pixel) { return pixel.r > 150 && pixel.g > 100 && pixel.b < 80; }));
+}
+
+// The RML of an entry as the list makes it from a record's text (only what the entry can
+// show), and as it was made from the whole text, by the application's own scripts.
+class EntryRml {
+public:
+    struct Rml {
+        std::string text;
+        bool singleLine = false;
+    };
+
+    EntryRml() : L_(luaL_newstate())
+    {
+        luaL_openlibs(L_);
+        const std::string path = testpanel::SourcePath("script") + "/?.lua";
+        lua_getglobal(L_, "package");
+        lua_pushstring(L_, path.c_str());
+        lua_setfield(L_, -2, "path");
+        lua_pop(L_, 1);
+        if (luaL_dostring(L_, R"(
+                local lualib = require("lualib_bundle")
+                local HtmlHelpers = require("ui.utils.HtmlHelpers")
+                shown = require("ui.utils.EntryText").shown
+                function whole(text)
+                    local trimmed = lualib.string.trim(text)
+                    return HtmlHelpers.translateToHtml(HtmlHelpers.escapeHtml(trimmed)), not trimmed:find("\n", 1, true)
+                end)")
+            != 0)
+            ADD_FAILURE() << lua_tostring(L_, -1);
+    }
+    ~EntryRml() { lua_close(L_); }
+    EntryRml(const EntryRml&) = delete;
+    EntryRml& operator=(const EntryRml&) = delete;
+
+    Rml shown(const std::string& text) { return call("shown", text); }
+    Rml whole(const std::string& text) { return call("whole", text); }
+
+private:
+    Rml call(const char* function, const std::string& text)
+    {
+        lua_getglobal(L_, function);
+        lua_pushlstring(L_, text.data(), text.size());
+        if (lua_pcall(L_, 1, 2, 0) != 0) {
+            ADD_FAILURE() << lua_tostring(L_, -1);
+            lua_pop(L_, 1);
+            return {};
+        }
+        std::size_t length = 0;
+        const char* rml = lua_tolstring(L_, -2, &length);
+        Rml result{std::string(rml, length), lua_toboolean(L_, -1) != 0};
+        lua_pop(L_, 2);
+        return result;
+    }
+
+    lua_State* L_;
+};
+
+std::string Repeated(const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Only the part of a long text that an entry can show is escaped and laid out: the window
+// looks as it did with the whole text in the entry.
+TEST_F(MainPanelRender, AnEntryOfALongTextLooksAsTheWholeTextDid)
+{
+    std::string numbered;
+    for (int i = 1; i <= 3000; ++i)
+        numbered += "line " + std::to_string(i) + " of a long list\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"many lines", numbered},
+        {"one long line of words", Repeated("a long line ", 20000)},
+        {"a long first line", std::string(100000, 'x') + "\nsecond\nthird\nfourth\nfifth"},
+        {"after many blank lines", std::string(50000, '\n') + "   first\n\nthird\n" + numbered},
+        {"rows of tab-separated cells", Repeated(Repeated("cell\t", 4000) + "\n", 10)},
+        {"Chinese", Repeated("中文字符", 30000)},
+        {"letters with marks", Repeated("e\xCC\x81\xCC\x82", 20000)},
+    };
+    EntryRml rml;
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        const EntryRml::Rml whole = rml.whole(text);
+        const EntryRml::Rml shown = rml.shown(text);
+        EXPECT_LT(shown.text.size(), whole.text.size());
+        EXPECT_EQ(shown.singleLine, whole.singleLine);
+        std::vector<Rgba> frames[2];
+        for (int i = 0; i < 2; ++i) {
+            const EntryRml::Rml& entry = i == 0 ? whole : shown;
+            Rml::Element* element = panel->AddEntry(entry.text, entry.singleLine);
+            Draw();
+            frames[i] = gl.pixels();
+            panel->List()->RemoveChild(element);
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
+        EXPECT_TRUE(std::any_of(frames[1].begin(), frames[1].end(), IsTextWhite));
+    }
 }
 
 TEST_F(MainPanelRender, PinIconFollowsItsSource)

@@ -59,6 +59,40 @@ TEST(Utf16ToUtf8, UnpairedSurrogatesAndWideValuesBecomeReplacements)
     EXPECT_EQ(toUtf8({0x1F600}), bad);
 }
 
+// ASCII is taken a run at a time: runs of every length up to past two words, between other
+// characters and malformed bytes, convert as each character alone does.
+TEST(Conversion, AsciiRunsOfAnyLengthBetweenOtherCharacters)
+{
+    constexpr unsigned bad = 0xFFFD;
+    for (std::size_t n = 0; n <= 17; ++n) {
+        SCOPED_TRACE(n);
+        const std::string utf8 = std::string(n, 'a') + "\xC3\xA9" + std::string(n, 'b') + "\x80" + std::string(n, 'c');
+        std::vector<unsigned> units(n, 'a');
+        units.push_back(0xE9);
+        units.insert(units.end(), n, 'b');
+        units.push_back(bad);
+        units.insert(units.end(), n, 'c');
+        EXPECT_EQ(toUnits(utf8), units);
+        units[2 * n + 1] = 0xDE00;
+        EXPECT_EQ(toUtf8(units), std::string(n, 'a') + "\xC3\xA9" + std::string(n, 'b') + "\xEF\xBF\xBD" + std::string(n, 'c'));
+    }
+
+    const std::string run(40, 'x');
+    WCHAR wide[41];
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, run.c_str(), -1, wide, 41), 41);
+    EXPECT_EQ(std::wstring(wide, wide + 40), std::wstring(40, L'x'));
+    EXPECT_EQ(wide[40], L'\0');
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, run.c_str(), -1, wide, 40), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    char narrow[41];
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, -1, narrow, 41, nullptr, nullptr), 41);
+    EXPECT_EQ(std::string(narrow), run);
+    SetLastError(0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, -1, narrow, 40, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
 TEST(Conversion, BuffersCountsAndArguments)
 {
     WCHAR wide[8];

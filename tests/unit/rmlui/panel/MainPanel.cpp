@@ -38,11 +38,11 @@ MainPanel::~MainPanel()
     Rml::Shutdown();
 }
 
-Rml::Element* MainPanel::AddEntry(const std::string& rml)
+Rml::Element* MainPanel::AddEntry(const std::string& rml, std::optional<bool> single_line)
 {
     Rml::ElementPtr entry = item_template->Clone();
     Rml::Element* text = entry->GetElementById("clip-item-text-id");
-    text->SetClass("clip-item-single-line", rml.find("<br/>") == std::string::npos);
+    text->SetClass("clip-item-single-line", single_line.value_or(rml.find("<br/>") == std::string::npos));
     text->SetInnerRML(rml);
     return List()->AppendChild(std::move(entry));
 }

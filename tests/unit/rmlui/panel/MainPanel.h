@@ -3,6 +3,7 @@
 // entry template taken out and copied for each entry the way the panel scripts do it.
 #include <RmlUi/Core.h>
 
+#include <optional>
 #include <string>
 
 namespace testpanel {
@@ -39,8 +40,8 @@ public:
     Rml::Element* List() const { return document->GetElementById("clip-area-id"); }
     Rml::Element* MainArea() const { return document->GetElementById("main-area-id"); }
     // A copy of the template with this (already escaped) RML as its text; a text without line
-    // breaks gets the single-line class, as the panel does.
-    Rml::Element* AddEntry(const std::string& rml);
+    // breaks gets the single-line class, as the panel does, unless told otherwise.
+    Rml::Element* AddEntry(const std::string& rml, std::optional<bool> single_line = std::nullopt);
     Rml::Element* Entry(int index) const { return List()->GetChild(index); }
     // The entry's text element ("clip-item-text-id"). Found by position: once an entry is in
     // the document, a search by id starts from the document and finds the first entry's.

@@ -185,4 +185,31 @@ function T.APointerOnAnEntryActsOnThatEntry()
     end
 end
 
+-- An entry holds the first lines of its record, trimmed and escaped, and nothing of the rest: a
+-- record of thousands of lines, one whose first line comes after many blank ones, and one long
+-- line.
+function T.AnEntryHoldsOnlyTheFirstLinesOfALongRecord()
+    local lines = {}
+    for i = 1, 2000 do
+        lines[i] = "line " .. i
+    end
+    local nbsp = "\194\160"
+    local panel = app.start(app.historyText({
+        { "1", table.concat(lines, "\n"), 100 },
+        { "2", string.rep("\r\n", 5000) .. "  after <blank> lines\r\nsecond\r\n", 200 },
+        { "3", string.rep("long ", 100000), 300 },
+    }))
+    hotkey(panel)
+    local entries = harness.entries()
+    check.eq(#entries, 3)
+    local longLine, afterBlanks, manyLines = entries[1], entries[2], entries[3]
+    check.eq(longLine:find("clip-item-single-line", 1, true) ~= nil, true, "one line wraps")
+    check.eq(#longLine < 30000, true, "one long line: " .. #longLine .. " bytes held")
+    check.eq(afterBlanks:find('"after' .. nbsp .. "<blank>" .. nbsp .. "lines", 1, true) ~= nil, true, afterBlanks)
+    check.eq(afterBlanks:find('"second"', 1, true) ~= nil, true, afterBlanks)
+    check.eq(afterBlanks:find("clip-item-single-line", 1, true), nil, afterBlanks)
+    check.eq(manyLines:find('"line' .. nbsp .. '4"', 1, true) ~= nil, true, manyLines)
+    check.eq(manyLines:find('"line' .. nbsp .. '5"', 1, true), nil, manyLines)
+end
+
 return T
