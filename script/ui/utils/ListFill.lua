@@ -2,13 +2,17 @@
 -- once and the others a share of a frame at a time, so that a long history never holds a frame
 -- (and with it the keys that wait for the frame loop) for long.
 --
--- Where the list's costs are, per entry:
--- - making it (ListItemHelper.newItem: copy of the template, text trimmed, escaped and parsed)
---   is script time, measured here against FRAME_SHARE;
--- - styling and laying it out comes in the same frame, after the scripts;
--- - in every frame that changes the list, the library's passes over the list's children (style
---   flags, positions, bounds) visit all of them;
--- - drawing covers only the entries in view.
+-- Where the list's costs are, per entry (measured with 10,000 and 100,000 records on a busy
+-- machine):
+-- - making it (ListItemHelper.newItem: a copy of the template, its text trimmed, escaped and
+--   parsed into elements) is script time, counted here against the fill's share of a frame:
+--   some 60 microseconds;
+-- - styling and laying it out comes later in the same frame, in the library: some 5;
+-- - the library's passes over the list's children (style, positions, bounds) start after those
+--   they found unchanged at the frame before, so the entries already there cost a frame nothing;
+--   a change among them (an entry put at the top, one marked or hovered) costs one walk over all;
+-- - drawing covers only the entries in view: the same at any length (some 7 milliseconds a
+--   frame in software rendering on a busy machine, which the share leaves room for).
 --
 -- A fill is idle or running. Entries always stand for some of the records, in the records'
 -- order (records are only ever added, each at its place), so walking both from the top shows
@@ -20,9 +24,13 @@ local TimerManager = require("com.mgr.TimerManager").TimerManager
 
 local ListFill = lualib.class("ListFill")
 
--- Script time given to the fill in each frame, so that with the library's part for the same
--- entries a frame stays within 60 Hz (16.7 ms) whatever the machine's load: both slow alike.
-local FRAME_SHARE = 0.008
+-- The frame the fill keeps to (60 Hz), and the script time it takes of each frame: a share that
+-- grows a little after every frame that kept to it and shrinks in proportion after one that ran
+-- over, so that the whole frame (drawing, and the library's work for the new entries) keeps to
+-- it on a busy machine as on an idle one. A frame is let run over by a twentieth before it
+-- counts: frames capped at the display's rate come out a little over now and then.
+local FRAME_BUDGET, FRAME_SLACK = 1 / 60, 1.05
+local SHARE_FIRST, SHARE_MIN, SHARE_MAX, SHARE_STEP = 0.004, 0.002, 0.012, 0.00025
 
 local function now()
     return zos.system.timenow()
@@ -45,9 +53,11 @@ function ListFill.prototype:constructor(list)
     -- Entries made since the fill began, and when it began.
     self.made = 0
     self.startedAt = 0
-    -- While it runs across frames: its frame timer and what the frame loop and the collector did
-    -- before.
+    -- While it runs across frames: its frame timer, its share of a frame and when the last of its
+    -- frames began, and what the frame loop and the collector did before.
     self.timerId = nil
+    self.share = SHARE_FIRST
+    self.frameStartedAt = nil
     self.realtimeBefore = false
     self.pauseBefore = nil
 end
@@ -69,7 +79,7 @@ function ListFill.prototype:fill(records, count)
     elseif #records ~= #self.records then
         self:walkFromTop(records)
     end
-    if not self:walk(count, nil) then
+    if not self:walk(count) then
         return
     elseif self:isDone() then
         self:finish()
@@ -86,7 +96,7 @@ end
 -- The entries of the first count records (as far as there are records), now.
 function ListFill.prototype:makeUpTo(count)
     if self.records ~= nil then
-        self:walk(count, nil)
+        self:walk(count)
     end
 end
 
@@ -97,6 +107,7 @@ function ListFill.prototype:stop()
         return
     end
     self.timerId = nil
+    self.frameStartedAt = nil
     zorn.app.set_keep_realtime(self.realtimeBefore)
     collectgarbage("setpause", self.pauseBefore)
 end
@@ -111,9 +122,9 @@ function ListFill.prototype:isDone()
 end
 
 -- Walks down from the known position, making the entry of each record that has none, until
--- count records are matched, all of them are, or the deadline (when given) has passed. False
--- when an entry could not be made: the fill then stops.
-function ListFill.prototype:walk(count, deadline)
+-- count records are matched, all of them are, or (when a start is given) the share of the frame
+-- from there is used. False when an entry could not be made: the fill then stops.
+function ListFill.prototype:walk(count, startedAt)
     local list, records = self.list, self.records
     while self.position < count and #list.allItemUis < #records do
         local position = self.position
@@ -128,9 +139,9 @@ function ListFill.prototype:walk(count, deadline)
         end
         self.position = position + 1
         -- A clock set back ends the share as one run out does.
-        if deadline ~= nil then
+        if startedAt ~= nil then
             local time = now()
-            if time >= deadline or time < deadline - FRAME_SHARE then
+            if time >= startedAt + self.share or time < startedAt then
                 return true
             end
         end
@@ -155,9 +166,23 @@ function ListFill.prototype:onFrame(timerId)
         TimerManager:getInstance():unschedule(timerId)
         return
     end
-    if self:walk(math.huge, now() + FRAME_SHARE) and self:isDone() then
+    local startedAt = now()
+    if self.frameStartedAt ~= nil then
+        self:adjustShare(startedAt - self.frameStartedAt)
+    end
+    self.frameStartedAt = startedAt
+    if self:walk(math.huge, startedAt) and self:isDone() then
         TimerManager:getInstance():unschedule(timerId)
         self:finish()
+    end
+end
+
+-- From the time between the starts of the last two frames.
+function ListFill.prototype:adjustShare(frame)
+    if frame > FRAME_BUDGET * FRAME_SLACK then
+        self.share = math.max(SHARE_MIN, self.share * FRAME_BUDGET / frame)
+    elseif frame > 0 then
+        self.share = math.min(SHARE_MAX, self.share + SHARE_STEP)
     end
 end
 
