@@ -199,6 +199,9 @@ TEST_F(AppTest, DownDownEnterWhileALongHistoryIsListedPastesTheThirdEntry)
         history[std::to_string(number)] = {{"text", "record " + std::to_string(number)}, {"ts", 1000.0 + number}};
     dir.write("data/history.mdb", json{{"history", history}}.dump());
     start();
+    // As the user would: once the list is on screen.
+    const auto entryGrey = [](std::uint32_t pixel) { return pixel == 0x434343; };
+    ASSERT_TRUE(eventually([&] { return countPixels(windowBox(window), entryGrey) > 1000; })) << "the list is drawn";
     ASSERT_EQ(app->output().find("[List] filled"), std::string::npos) << "the keys must come while the list fills";
     recorder->clear();
     typeKeys({"Down", "Down", "Return"});
