@@ -25,9 +25,9 @@ local HOTKEY_NAME = "Super+`"
 
 local LIST_KEYS = { glfw.GLFW_KEY_ESCAPE, glfw.GLFW_KEY_ENTER, glfw.GLFW_KEY_UP, glfw.GLFW_KEY_DOWN }
 
--- The smallest entry, in parts that follow the scale and parts that do not: an empty line of
--- text (12dp), 5px of padding above and below, and the border (1) and gap (2) the scale styles
--- give it in whole scale steps.
+-- The smallest entry (see main_ui.rcss), in its three kinds of length: an empty line of text
+-- (12dp), 5px of padding above and below, and in whole scale steps (refreshStyleSheet) a border
+-- above and below and the gap under it.
 local SMALLEST_ENTRY_DP, SMALLEST_ENTRY_PX, SMALLEST_ENTRY_STEPS = 12, 10, 4
 
 local function primaryWindow()
