@@ -99,8 +99,8 @@ struct ElementExtras {
     // A template's attributes as its copies get them, and what they were made from.
     SharedAttributeList copied_attributes;
     SharedAttributeList copied_from;
-    // What the passes learned from the leading DOM children of a long list.
-    SettledChildren settled;
+    // What the passes learned from the leading DOM children of a long list; made for lists only.
+    std::unique_ptr<SettledChildren> settled;
 };
 
 // Counts the changes that can move what lies under a point: layout, scrolling, visibility and

@@ -1,5 +1,7 @@
 #include "dom/SettledChildren.h"
 
+#include <memory>
+
 #include "dom/ElementState.h"
 
 namespace Rml {
@@ -8,25 +10,28 @@ SettledChildren* SettledChildrenOf(Element& element)
 {
     if (element.GetNumChildren() < kSettledChildrenMinimum)
         return nullptr;
-    return &element.GetState().Extras().settled;
+    std::unique_ptr<SettledChildren>& settled = element.GetState().Extras().settled;
+    if (!settled)
+        settled = std::make_unique<SettledChildren>();
+    return settled.get();
 }
 
 void ForgetSettledStyle(ElementState& parent)
 {
-    if (parent.extras)
-        parent.extras->settled.style = {};
+    if (parent.extras && parent.extras->settled)
+        parent.extras->settled->style = {};
 }
 
 void ForgetSettledLayout(ElementState& parent)
 {
-    if (parent.extras)
-        parent.extras->settled.layout = {};
+    if (parent.extras && parent.extras->settled)
+        parent.extras->settled->layout = {};
 }
 
 void ForgetSettledBounds(ElementState& parent)
 {
-    if (parent.extras)
-        parent.extras->settled.bounds = {};
+    if (parent.extras && parent.extras->settled)
+        parent.extras->settled->bounds = {};
 }
 
 void ForgetSettledChildren(ElementState& parent)
