@@ -85,6 +85,27 @@ void WriteRml(const Element& element, String& out)
     out += "</" + element.GetTagName() + ">";
 }
 
+// Marks the layout of the element and its ancestors out of date. A child newly out of date
+// makes its parent's layout pass forget the settled children. A change that may take room back
+// marks every ancestor laid out so far; one that only adds content (a new child, or anything
+// inside content never laid out) does not.
+void DirtyLayoutFrom(Element& changed, bool may_shrink)
+{
+    bool child_newly_dirty = false;
+    for (Element* element = &changed; element; element = element->GetParentNode()) {
+        ElementState& state = element->GetState();
+        if (child_newly_dirty)
+            ForgetSettledLayout(state);
+        may_shrink = may_shrink && state.has_layout;
+        if (element != &changed && state.layout_dirty && state.max_content_width < 0.0f && !may_shrink)
+            break;
+        child_newly_dirty = !state.layout_dirty;
+        state.layout_dirty = true;
+        state.max_content_width = -1.0f;
+        state.layout_may_shrink = state.layout_may_shrink || may_shrink;
+    }
+}
+
 // A changed id, class or pseudo-class restyles the element, and its whole subtree when a
 // selector names it above the last compound (descendants may match differently).
 void DirtyStyleForName(Element& element, SelectorName kind, const String& name)
@@ -389,6 +410,9 @@ Element* Element::InsertBefore(ElementPtr element, Element* adjacent_element)
                 index = i;
                 break;
             }
+    // What the passes learned from the children it goes before no longer holds.
+    if (dom_element && index < num_dom_children_)
+        ForgetSettledChildren(GetState());
     Element* added = element.get();
     if (index == 0 && first_child_ > 0)
         children_[size_t(--first_child_)] = std::move(element);
@@ -404,7 +428,7 @@ Element* Element::InsertBefore(ElementPtr element, Element* adjacent_element)
     added->DirtyStyle();
     added->GetState().subtree_style_dirty = true;
     added->GetState().layout_dirty = true;
-    DirtyLayout();
+    DirtyLayoutFrom(*this, false);
     DirtyBounds(*this);
     return added;
 }
@@ -416,8 +440,10 @@ ElementPtr Element::RemoveChild(Element* element)
         ++index;
     if (index == GetNumChildren(true))
         return nullptr;
-    if (index < num_dom_children_)
+    if (index < num_dom_children_) {
         --num_dom_children_;
+        ForgetSettledChildren(GetState());
+    }
     const auto slot = children_.begin() + first_child_ + index;
     ElementPtr removed = std::move(*slot);
     if (index > 0) {
@@ -525,22 +551,26 @@ void Element::SetInnerRML(const String& rml)
     AppendRmlFragment(*this, rml);
 }
 
+// A child newly out of date makes its parent's style pass forget the settled children.
 void Element::DirtyStyle()
 {
-    GetState().style_dirty = true;
-    for (Element* ancestor = parent_; ancestor && !ancestor->GetState().child_style_dirty; ancestor = ancestor->parent_)
-        ancestor->GetState().child_style_dirty = true;
+    ElementState& state = GetState();
+    bool newly_out_of_date = !state.style_dirty && !state.child_style_dirty;
+    state.style_dirty = true;
+    for (Element* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
+        ElementState& above = ancestor->GetState();
+        if (newly_out_of_date)
+            ForgetSettledStyle(above);
+        if (above.child_style_dirty)
+            break;
+        newly_out_of_date = !above.style_dirty;
+        above.child_style_dirty = true;
+    }
 }
 
 void Element::DirtyLayout()
 {
-    for (Element* element = this; element; element = element->parent_) {
-        ElementState& state = element->GetState();
-        if (element != this && state.layout_dirty && state.max_content_width < 0.0f)
-            break;
-        state.layout_dirty = true;
-        state.max_content_width = -1.0f;
-    }
+    DirtyLayoutFrom(*this, true);
 }
 
 Element* Element::FlushLayout()

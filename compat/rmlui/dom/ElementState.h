@@ -10,6 +10,7 @@
 #include "RmlUi/Core/Box.h"
 #include "RmlUi/Core/Element.h"
 #include "RmlUi/Core/Event.h"
+#include "dom/SettledChildren.h"
 #include "dom/SharedNames.h"
 #include "render/Geometry.h"
 #include "render/SubtreeBounds.h"
@@ -98,6 +99,8 @@ struct ElementExtras {
     // A template's attributes as its copies get them, and what they were made from.
     SharedAttributeList copied_attributes;
     SharedAttributeList copied_from;
+    // What the passes learned from the leading DOM children of a long list; made for lists only.
+    std::unique_ptr<SettledChildren> settled;
 };
 
 // Counts the changes that can move what lies under a point: layout, scrolling, visibility and
@@ -144,6 +147,9 @@ struct ElementState {
     bool pulls_up : 1 = false;
     bool child_pulls_up : 1 = false;
     bool layout_dirty : 1 = true;
+    // Something laid out in the subtree changed since its last layout in a way that may take
+    // room back (not only new content).
+    bool layout_may_shrink : 1 = false;
     bool has_layout : 1 = false;
     bool is_dom_child : 1 = true;
     // The element cuts its content and some of it was laid out without being kept (it cannot

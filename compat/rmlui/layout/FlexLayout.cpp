@@ -215,6 +215,14 @@ float CrossPosition(const FlexLine& line, float cross_space)
     }
 }
 
+// Whether the leading items were placed on this line.
+bool SameLine(const SettledLayout& settled, const SettledLayout& line)
+{
+    return settled.container == line.container && settled.content_origin == line.content_origin &&
+           settled.content_width == line.content_width && settled.content_height == line.content_height &&
+           settled.container_cross == line.container_cross;
+}
+
 // A clean item laid out before on a line alike keeps its box without being visited: its style
 // did not change (it would be dirty), so neither would its input. Only stretched items are
 // known this cheaply; the input of the others needs their intrinsic width.
@@ -234,12 +242,29 @@ bool KeepsItsLayout(const Element& child, const FlexLine& line)
 
 // A column whose height follows its items, at a definite width: nothing grows or shrinks and
 // no item depends on another, so each is laid out and placed in one pass. A long list that gains
-// an item lays out only that item and moves the rest.
+// an item lays out only that item and moves the rest; one that gains items at its end visits only
+// those, when the line is the one its leading items were placed on (see dom/SettledChildren.h).
 Vector2f LayoutIndependentColumn(Element& element, const FlexLine& line)
 {
-    Vector2f extent;
-    float position = 0.0f;
-    for (int i = 0; i < element.GetNumChildren(); ++i) {
+    SettledChildren* settled = SettledChildrenOf(element);
+    SettledLayout placed;
+    placed.container = &line.container;
+    placed.content_origin = line.content_origin;
+    placed.content_width = line.content_width;
+    placed.content_height = line.content_height;
+    placed.container_cross = line.container_cross;
+    if (settled && SameLine(settled->layout, placed) && settled->layout.count <= element.GetNumChildren()) {
+        placed.count = settled->layout.count;
+        placed.position = settled->layout.position;
+        placed.extent = settled->layout.extent;
+    }
+    if (settled) {
+        // The children placed anew may stand elsewhere than the bounds pass saw them.
+        if (placed.count < settled->bounds.count)
+            settled->bounds = {};
+        settled->layout = {};
+    }
+    for (int i = placed.count; i < element.GetNumChildren(); ++i) {
         Element& child = *element.GetChild(i);
         if (!IsFlexItem(child))
             continue;
@@ -255,15 +280,18 @@ Vector2f LayoutIndependentColumn(Element& element, const FlexLine& line)
         ElementState& state = child.GetState();
         const Box& box = state.box;
         const Vector2f margin_size = box.GetSize(BoxArea::Margin);
-        const Vector2f margin_origin{CrossPosition(line, line.container_cross - margin_size.x), position};
+        const Vector2f margin_origin{CrossPosition(line, line.container_cross - margin_size.x), placed.position};
         state.offset = line.content_origin + margin_origin - box.GetPosition(BoxArea::Margin);
-        extent.x = std::max(extent.x, margin_origin.x + margin_size.x);
-        position += margin_size.y;
-        extent.y = position;
-        if (ContentReaches(position))
+        placed.extent.x = std::max(placed.extent.x, margin_origin.x + margin_size.x);
+        placed.position += margin_size.y;
+        placed.extent.y = placed.position;
+        if (ContentReaches(placed.position))
             return {};
     }
-    return extent;
+    placed.count = element.GetNumChildren();
+    if (settled)
+        settled->layout = placed;
+    return placed.extent;
 }
 
 } // namespace
@@ -284,6 +312,7 @@ Vector2f LayoutFlexChildren(Element& element, float content_width, float content
     const float container_cross = line.container_cross;
     if (!row && container_main < 0.0f && container_cross >= 0.0f)
         return LayoutIndependentColumn(element, line);
+    ForgetSettledBounds(element.GetState());
 
     std::vector<FlexItem> items;
     items.reserve(size_t(element.GetNumChildren()));

@@ -17,6 +17,7 @@ Vector2f LayoutChildren(Element& element, float content_width, float content_hei
 {
     if (element.GetState().Computed().display == Display::Flex)
         return LayoutFlexChildren(element, content_width, content_height);
+    ForgetSettledBounds(element.GetState());
     return LayoutBlockChildren(element, content_width, content_height, visible_end);
 }
 
@@ -120,7 +121,11 @@ void LayoutElement(Element& element, const LayoutInput& input)
     };
 
     const auto overflows = [&] { return state.ScrollSize().y > box.GetSize(BoxArea::Padding).y + 0.5f; };
-    bool needs_scrollbar = values.overflow_y == Overflow::Scroll;
+    // Content that overflowed last time and has only gained since still does: it need not be
+    // laid out without the scrollbar first (which would move every item of a long list twice).
+    const bool still_overflows = state.has_layout && !state.layout_may_shrink && state.last_input == input &&
+                                 state.ScrollbarWidth() > 0.0f;
+    bool needs_scrollbar = values.overflow_y == Overflow::Scroll || (values.overflow_y == Overflow::Auto && still_overflows);
     if (!needs_scrollbar && values.overflow_y == Overflow::Auto && content_height >= 0.0f && !state.child_pulls_up) {
         const float overflow_limit = content_height + 0.5f;
         const OverflowProbe probe;
@@ -142,6 +147,7 @@ void LayoutElement(Element& element, const LayoutInput& input)
     LayoutVerticalScrollbar(element);
 
     state.layout_dirty = false;
+    state.layout_may_shrink = false;
     state.has_layout = true;
     state.last_input = input;
     state.geometry_dirty = true;

@@ -22,37 +22,37 @@ float BorderHeight(const ElementState& state)
 // and how far their drawing reaches above and below their border boxes.
 class ColumnIndexer {
 public:
+    explicit ColumnIndexer(const ColumnIndexState& state) : state_(state) {}
+
     void Add(const ElementState& child, const Rect& child_bounds)
     {
         if (!child.has_layout || child.Computed().display == Display::None) {
-            ordered_ = false;
+            state_.ordered = false;
             return;
         }
         const float top = child.offset.y;
         const float bottom = top + BorderHeight(child);
-        ordered_ = ordered_ && top >= previous_top_ && bottom >= previous_bottom_;
-        previous_top_ = top;
-        previous_bottom_ = bottom;
+        state_.ordered = state_.ordered && top >= state_.previous_top && bottom >= state_.previous_bottom;
+        state_.previous_top = top;
+        state_.previous_bottom = bottom;
         if (!child_bounds.Empty()) {
-            above_ = std::max(above_, -child_bounds.top);
-            below_ = std::max(below_, child_bounds.bottom - BorderHeight(child));
+            state_.above = std::max(state_.above, -child_bounds.top);
+            state_.below = std::max(state_.below, child_bounds.bottom - BorderHeight(child));
         }
     }
 
     void Store(ElementState& state) const
     {
         ElementExtras& extras = state.Extras();
-        extras.column = ordered_ ? ColumnIndex::Ordered : ColumnIndex::None;
-        extras.column_reach_above = above_;
-        extras.column_reach_below = below_;
+        extras.column = state_.ordered ? ColumnIndex::Ordered : ColumnIndex::None;
+        extras.column_reach_above = state_.above;
+        extras.column_reach_below = state_.below;
     }
 
+    const ColumnIndexState& State() const { return state_; }
+
 private:
-    bool ordered_ = true;
-    float previous_top_ = -std::numeric_limits<float>::infinity();
-    float previous_bottom_ = -std::numeric_limits<float>::infinity();
-    float above_ = 0.0f;
-    float below_ = 0.0f;
+    ColumnIndexState state_;
 };
 
 // The DOM children that were not cut away.
@@ -108,40 +108,58 @@ Rect SubtreeBounds(Element& element)
     Rect bounds{0.0f, 0.0f, 0.0f, 0.0f};
     if (state.extras)
         state.extras->column = ColumnIndex::None;
+    SettledChildren* settled = SettledChildrenOf(element);
     if (IsShown(state)) {
         bounds = BorderRect(state, {}).Union(DrawnRect(state, {}));
         // Clipped children stay within the client area, inside the border box; a long column
-        // is still walked once for its index.
-        const bool children_reach_out = !state.ClipsChildren() || state.clip_escapes;
+        // is still walked once for its index, except for its leading children unchanged since the
+        // last walk under the same conditions (see dom/SettledChildren.h).
         const int kept = KeptChildren(element);
-        const bool indexed = kept >= kIndexedChildren;
-        ColumnIndexer indexer;
-        const auto add_child = [&](int i) {
+        SettledBounds walked;
+        walked.children_reach_out = !state.ClipsChildren() || state.clip_escapes;
+        walked.indexed = kept >= kIndexedChildren;
+        walked.scroll_offset = state.ScrollOffset();
+        if (settled && settled->bounds.count <= kept && settled->bounds.children_reach_out == walked.children_reach_out &&
+            settled->bounds.indexed == walked.indexed && settled->bounds.scroll_offset == walked.scroll_offset)
+            walked = settled->bounds;
+        ColumnIndexer indexer(walked.index);
+        const auto add_child = [&](int i, Rect& reach) {
             Element& child = *element.GetChild(i);
             const Rect child_bounds = SubtreeBounds(child);
-            if (indexed && i < kept)
+            if (walked.indexed && i < kept)
                 indexer.Add(child.GetState(), child_bounds);
-            if (children_reach_out && !child_bounds.Empty())
-                bounds = bounds.Union(child_bounds.Offset(ChildParentOrigin(element, i, {}) + child.GetState().offset));
+            if (walked.children_reach_out && !child_bounds.Empty())
+                reach = reach.Union(child_bounds.Offset(ChildParentOrigin(element, i, {}) + child.GetState().offset));
         };
-        if (children_reach_out || indexed) {
-            for (int i = 0; i < kept; ++i)
-                add_child(i);
+        if (walked.children_reach_out || walked.indexed) {
+            for (int i = walked.count; i < kept; ++i)
+                add_child(i, walked.reach);
             for (int i = element.GetNumChildren(); i < NumPaintedChildren(element); ++i)
-                add_child(i);
+                add_child(i, bounds);
+            bounds = bounds.Union(walked.reach);
         }
-        if (indexed)
+        if (walked.indexed)
             indexer.Store(state);
+        walked.count = kept;
+        walked.index = indexer.State();
+        if (settled)
+            settled->bounds = walked;
+    } else if (settled) {
+        settled->bounds = {};
     }
     state.bounds = bounds;
     state.bounds_dirty = false;
     return bounds;
 }
 
+// A child newly out of date makes its parent's bounds pass forget the settled children.
 void DirtyBounds(Element& element)
 {
-    for (Element* ancestor = &element; ancestor && !ancestor->GetState().bounds_dirty; ancestor = ancestor->GetParentNode())
+    for (Element* ancestor = &element; ancestor && !ancestor->GetState().bounds_dirty; ancestor = ancestor->GetParentNode()) {
         ancestor->GetState().bounds_dirty = true;
+        if (Element* parent = ancestor->GetParentNode())
+            ForgetSettledBounds(parent->GetState());
+    }
 }
 
 ChildRange ChildrenReaching(Element& element, Vector2f origin, float top, float bottom)

@@ -156,7 +156,8 @@ bool OutOfDate(const ElementState& state)
 
 // Computes the element again when it is out of date, when force_subtree says its whole subtree
 // is (descendant selectors may match differently), or when what it inherits changed; then its
-// children that need it. A long list with one new entry visits the others only to read two bits.
+// children that need it. A long list that only gained children at its end visits only those (see
+// dom/SettledChildren.h); one with another child out of date visits the others to read two bits.
 void UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& update, bool force_subtree,
                    bool inherited_changed, const Element* reference)
 {
@@ -178,10 +179,16 @@ void UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& 
     state.subtree_style_dirty = false;
     const ComputedValues* values = &state.Computed();
     const bool visit_all = force_subtree || children_inherit_changed;
-    bool clip_escapes = EscapesClip(*values);
-    bool child_pulls_up = false;
+    // Leading DOM children current since the last pass tell what they told then.
+    SettledChildren* settled = SettledChildrenOf(element);
+    const int num_dom_children = element.GetNumChildren();
+    SettledStyle dom_children;
+    if (settled && !visit_all && settled->style.count <= num_dom_children)
+        dom_children = settled->style;
+    // What the generated children (a scrollbar) tell, visited every time.
+    SettledStyle generated;
     const int num_children = element.GetNumChildren(true);
-    for (int i = 0; i < num_children; ++i) {
+    for (int i = dom_children.count; i < num_children; ++i) {
         Element& child = *element.GetChild(i);
         const ElementState& child_state = child.GetState();
         if (visit_all || OutOfDate(child_state)) {
@@ -191,9 +198,15 @@ void UpdateElement(Element& element, const ComputedValues* parent, StyleUpdate& 
                 child_reference = element.GetChild(i - 1);
             UpdateElement(child, values, update, force_subtree, children_inherit_changed, child_reference);
         }
-        clip_escapes = clip_escapes || child_state.clip_escapes;
-        child_pulls_up = child_pulls_up || child_state.pulls_up;
+        SettledStyle& told = i < num_dom_children ? dom_children : generated;
+        told.clip_escapes = told.clip_escapes || child_state.clip_escapes;
+        told.pulls_up = told.pulls_up || child_state.pulls_up;
     }
+    dom_children.count = num_dom_children;
+    if (settled)
+        settled->style = dom_children;
+    const bool clip_escapes = EscapesClip(*values) || dom_children.clip_escapes || generated.clip_escapes;
+    const bool child_pulls_up = dom_children.pulls_up || generated.pulls_up;
     if (clip_escapes != state.clip_escapes)
         DirtyBounds(element);
     state.clip_escapes = clip_escapes;

@@ -12,9 +12,9 @@ local glfw = require("client.const.glfw").glfw
 local UIBase = require("ui.UIBase").UIBase
 local EmbedUiBase = require("ui.EmbedUiBase").EmbedUiBase
 local ListItemHelper = require("ui.utils.ListItemHelper").ListItemHelper
+local ListFill = require("ui.utils.ListFill").ListFill
 local EntryText = require("ui.utils.EntryText")
 local LanguageHelpers = require("com.utils.LanguageHelpers")
-local TimerManager = require("com.mgr.TimerManager").TimerManager
 
 local Map, array = lualib.Map, lualib.array
 local MainUIConst, AppUrlConst, AppConst = const.MainUIConst, const.AppUrlConst, const.AppConst
@@ -25,9 +25,10 @@ local HOTKEY_NAME = "Super+`"
 
 local LIST_KEYS = { glfw.GLFW_KEY_ESCAPE, glfw.GLFW_KEY_ENTER, glfw.GLFW_KEY_UP, glfw.GLFW_KEY_DOWN }
 
--- Entries made at a time while the list fills after start: the first batch before the first
--- frame, one batch at every frame after it (some ten milliseconds each).
-local FILL_BATCH = 200
+-- The smallest entry (see main_ui.rcss), in its three kinds of length: an empty line of text
+-- (12dp), 5px of padding above and below, and in whole scale steps (refreshStyleSheet) a border
+-- above and below and the gap under it.
+local SMALLEST_ENTRY_DP, SMALLEST_ENTRY_PX, SMALLEST_ENTRY_STEPS = 12, 10, 4
 
 local function primaryWindow()
     return zos.window.get_primary_window()
@@ -115,12 +116,8 @@ function PanelMainUI.prototype:constructor()
     self.styleScale = nil
     self.listRecords = nil
     self.listScale = nil
-    -- While the list fills after start: the records it fills with, the frame timer that goes on
-    -- with it, and what the frame loop and the collector did before.
-    self.fillRecords = nil
-    self.fillTimerId = nil
-    self.realtimeBeforeFill = false
-    self.pauseBeforeFill = nil
+    -- Makes the entries the list still lacks (see ListFill).
+    self.listFill = nil
 end
 
 function PanelMainUI.prototype:init(layoutFile)
@@ -135,6 +132,7 @@ function PanelMainUI.prototype:onLoaded()
     self:setUpWindow()
     local listArea = self.rootDoc:GetElementById("clip-area-id")
     self.clipList = ListItemHelper.new(self, listArea, self.clipItem)
+    self.listFill = ListFill.new(self.clipList)
     -- One listener of each kind for the whole list rather than one per entry: with thousands of
     -- entries their listeners took some three quarters of a kilobyte per record.
     listArea:AddEventListener("dblclick", self.onListDoubleClicked, self, true)
@@ -142,7 +140,7 @@ function PanelMainUI.prototype:onLoaded()
     -- The hotkey and the clipboard first: with a long history the entries take a while to make.
     self:registerHotkey()
     self.clipboardCbid = zos.event.register_event(zos.event.EventType.Clipboard, self, self.onClipboardEvent)
-    self:startFilling(G.ui:getAllClipRecords())
+    self:fillList(G.ui:getAllClipRecords())
     self:scrollSelectIntoView()
 
     self.pinTopNode = self.rootDoc:GetElementById("pin-btn-id")
@@ -215,7 +213,7 @@ end
 
 function PanelMainUI.prototype:onUnload()
     print("onUnload =======================")
-    self:stopFilling()
+    self.listFill:stop()
     for _, key in ipairs(LIST_KEYS) do
         G.keyMgr:unregisterKeyboardEvent(key, self, self.onKeyboardEvent)
     end
@@ -353,91 +351,37 @@ end
 
 -- The list ----------------------------------------------------------------------------------------
 
--- Makes an entry for every record, after the entries already there.
+-- The most entries the window can show at once.
+function PanelMainUI.prototype:entriesInView()
+    local window = primaryWindow()
+    local scale = window:get_scale()
+    local smallest = SMALLEST_ENTRY_DP * scale + SMALLEST_ENTRY_PX + SMALLEST_ENTRY_STEPS * math.floor(scale)
+    return math.ceil(window.height / smallest)
+end
+
+-- Makes the entries in view now and the others over the next frames (see ListFill).
 function PanelMainUI.prototype:fillList(records)
-    self.clipList:newItems(records)
     self.listRecords = records
     self.listScale = self.styleScale
+    self.listFill:fill(records, self:entriesInView())
 end
 
--- Makes the top entries now and the others a batch at every frame, without waiting for events
--- meanwhile. The list fills with the records as they were at start: what comes later is added
--- at the next show, as for a list made at once. Whatever needs the whole list before the end (a
--- show, a step down the list) makes the rest at once.
-function PanelMainUI.prototype:startFilling(records)
-    self.listRecords = records
-    self.listScale = self.styleScale
-    self.fillRecords = {}
-    for position, record in ipairs(records) do
-        self.fillRecords[position] = record
-    end
-    if self:fillNext(FILL_BATCH) then
-        self.fillRecords = nil
-        return
-    end
-    self.realtimeBeforeFill = zorn.app.is_keep_realtime()
-    zorn.app.set_keep_realtime(true)
-    -- The collector runs without a pause meanwhile: the garbage of making thousands of entries
-    -- would otherwise leave the heap, and the resident memory, up to twice what stays alive.
-    self.pauseBeforeFill = collectgarbage("setpause", 100)
-    self.fillTimerId = TimerManager:getInstance():schedule(function(timer)
-        self:fillMore(timer.timerId)
-    end, 0, 0)
-end
-
--- The entries of the next records of the fill; true when none is left.
-function PanelMainUI.prototype:fillNext(count)
-    local made = #self.clipList.allItemUis
-    local last = math.min(#self.fillRecords, made + count)
-    self.clipList:newItems(self.fillRecords, made + 1, last)
-    return last == #self.fillRecords
-end
-
-function PanelMainUI.prototype:fillMore(timerId)
-    if timerId ~= self.fillTimerId then
-        -- A timer scheduled in the frame the fill ended in could not be unscheduled then.
-        TimerManager:getInstance():unschedule(timerId)
-    elseif self:fillNext(FILL_BATCH) then
-        TimerManager:getInstance():unschedule(timerId)
-        self:stopFilling()
-    end
-end
-
-function PanelMainUI.prototype:stopFilling()
-    if self.fillTimerId == nil then
-        return
-    end
-    self.fillTimerId = nil
-    self.fillRecords = nil
-    zorn.app.set_keep_realtime(self.realtimeBeforeFill)
-    collectgarbage("setpause", self.pauseBeforeFill)
-end
-
-function PanelMainUI.prototype:finishFilling()
-    if self.fillTimerId ~= nil then
-        self:fillNext(#self.fillRecords)
-        self:stopFilling()
-    end
-end
-
--- The entries stay between shows: the records not shown yet get theirs at their place. The list
--- is made again from nothing only when its records come from elsewhere (the demo history gave
--- way to the real one, or the history was loaded again) or the template's scale changed. Either
--- way no entry is marked afterwards, as if every entry were new.
+-- The entries stay between shows: the records not shown yet get theirs at their place, those in
+-- view at once. The list is made again from nothing only when its records come from elsewhere
+-- (the demo history gave way to the real one, or the history was loaded again) or the
+-- template's scale changed. Either way no entry is marked afterwards, as if every entry were new.
 function PanelMainUI.prototype:refresh()
-    self:stopFilling()
     local records = G.ui:getAllClipRecords()
     local keepEntries = records == self.listRecords and self.styleScale == self.listScale
     if keepEntries and self.selectedItem ~= nil then
         self.selectedItem:setSelected(false)
     end
     self.selectedItem = nil
-    if keepEntries then
-        self.clipList:newMissingItems(records)
-    else
+    if not keepEntries then
+        self.listFill:stop()
         self.clipList:clearItems()
-        self:fillList(records)
     end
+    self:fillList(records)
 end
 
 function PanelMainUI.prototype:scrollSelectIntoView()
@@ -454,8 +398,9 @@ function PanelMainUI.prototype:scrollSelectIntoView()
     end
 end
 
+-- Only the entries down to the next one need to be there.
 function PanelMainUI.prototype:switchToNextItem()
-    self:finishFilling()
+    self.listFill:makeUpTo(self.selectedIndex + 2)
     if self.selectedIndex < #self.clipList.allItemUis - 1 then
         self.selectedIndex = self.selectedIndex + 1
         self:scrollSelectIntoView()

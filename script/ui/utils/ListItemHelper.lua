@@ -33,28 +33,6 @@ function ListItemHelper.prototype:newItem(record, position)
     return item
 end
 
--- For records[first..last] (all of them by default), after the entries already there.
-function ListItemHelper.prototype:newItems(records, first, last)
-    for position = first or 1, last or #records do
-        self:newItem(records[position])
-    end
-end
-
--- Adds the entries of the records that have none yet, each at its place. The entries were made
--- from an earlier state of the same array, which only ever gains records: walking both from the
--- top, an entry that does not show the record at its place means the record is new.
-function ListItemHelper.prototype:newMissingItems(records)
-    local position = 0
-    while #self.allItemUis < #records do
-        local record = records[position + 1]
-        local item = self.allItemUis[position + 1]
-        if (item == nil or item.uiData ~= record) and self:newItem(record, position) == nil then
-            return
-        end
-        position = position + 1
-    end
-end
-
 function ListItemHelper.prototype:clearItems()
     for _, item in ipairs(self.allItemUis) do
         if item.rootNode ~= nil then

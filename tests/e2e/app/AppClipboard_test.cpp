@@ -266,6 +266,29 @@ TEST_F(AppTest, DownDownEnterPastesTheThirdEntryIntoTheFocusedProgram)
     stopCleanly();
 }
 
+// Right after start the list of a long history is still being made: keys typed then act on it
+// at once (none waits for the whole list, so none outlasts the hook's bound and reaches the
+// focused program).
+TEST_F(AppTest, DownDownEnterWhileALongHistoryIsListedPastesTheThirdEntry)
+{
+    constexpr int records = 100000;
+    json history = json::object();
+    for (int number = 1; number <= records; ++number)
+        history[std::to_string(number)] = {{"text", "record " + std::to_string(number)}, {"ts", 1000.0 + number}};
+    dir.write("data/history.mdb", json{{"history", history}}.dump());
+    start();
+    // As the user would: once the list is on screen.
+    const auto entryGrey = [](std::uint32_t pixel) { return pixel == 0x434343; };
+    ASSERT_TRUE(eventually([&] { return countPixels(windowBox(window), entryGrey) > 1000; })) << "the list is drawn";
+    ASSERT_EQ(app->output().find("[List] filled"), std::string::npos) << "the keys must come while the list fills";
+    recorder->clear();
+    typeKeys({"Down", "Down", "Return"});
+    EXPECT_EQ(nthPaste(1), "record " + std::to_string(records - 2));
+    EXPECT_TRUE(waitViewable(window, false));
+    EXPECT_EQ(presses(), (std::vector<std::string>{"press Shift_L", "press Insert"}));
+    stopCleanly();
+}
+
 TEST_F(AppTest, PasteGivesTheTextExactlyAsCopied)
 {
     start();

@@ -170,6 +170,39 @@ void Checked(Panel& panel, int position)
     panel.list->GetChild(position)->SetPseudoClass("checked", true);
 }
 
+// Entries first..end-1 added at the end a few at a time, each few updated and drawn, as the
+// program fills its list over frames.
+void AddOverFrames(Panel& panel, int first, int end)
+{
+    for (int text = first; text < end; ++text) {
+        panel.Insert(text, panel.list->GetNumChildren());
+        if ((text - first) % 5 == 4) {
+            panel.context->Update();
+            panel.context->Render();
+        }
+    }
+}
+
+// Entries 20..39 added over frames, then the change, then entries 40..59 over frames.
+Case AroundFrames(const char* name, std::function<void(Panel&)> change, std::vector<int> fresh_entries,
+                  std::function<void(Panel&)> fresh_change = Nothing)
+{
+    return Case{name,
+                [change](Panel& p) {
+                    AddOverFrames(p, 20, 40);
+                    change(p);
+                    AddOverFrames(p, 40, 60);
+                },
+                std::move(fresh_entries), std::move(fresh_change)};
+}
+
+void MadeLonger(Panel& panel, int position)
+{
+    Rml::Element* body = panel.list->GetChild(position)->GetChild(0)->GetChild(1);
+    body->SetClass("clip-item-single-line", false);
+    body->SetInnerRML(EntryText(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, IncrementalLayout,
     ::testing::Values(
@@ -209,6 +242,30 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PixelRatioChanged", [](Panel& p) { p.context->SetDensityIndependentPixelRatio(1.5f); }, Range(0, 20), Nothing},
         Case{"EntryMarginChanged", [](Panel& p) { p.list->GetChild(2)->SetProperty("margin-bottom", "9px"); }, Range(0, 20),
              [](Panel& p) { p.list->GetChild(2)->SetProperty("margin-bottom", "9px"); }},
+        AroundFrames("AtTheEndOverFrames", Nothing, Range(0, 60)),
+        AroundFrames("AtTheEndOverFramesAroundOneAtTheTop", [](Panel& p) { p.Insert(100, 0); }, Concat({100}, Range(0, 60))),
+        AroundFrames("AtTheEndOverFramesAroundTextMadeLonger", [](Panel& p) { MadeLonger(p, 4); },
+                     Concat(Concat(Range(0, 4), {1}), Range(5, 60))),
+        AroundFrames("AtTheEndOverFramesAroundOneRemoved", [](Panel& p) { p.list->RemoveChild(p.list->GetChild(3)); },
+                     Concat(Range(0, 3), Range(4, 60))),
+        AroundFrames("AtTheEndOverFramesAroundTheSelectionMoved",
+                     [](Panel& p) {
+                         Checked(p, 1);
+                         p.context->Update();
+                         p.list->GetChild(1)->SetPseudoClass("checked", false);
+                         Checked(p, 2);
+                     },
+                     Range(0, 60), [](Panel& p) { Checked(p, 2); }),
+        AroundFrames("AtTheEndOverFramesAroundOneHidden", [](Panel& p) { p.list->GetChild(3)->SetProperty("visibility", "hidden"); },
+                     Range(0, 60), [](Panel& p) { p.list->GetChild(3)->SetProperty("visibility", "hidden"); }),
+        AroundFrames("AtTheEndOverFramesAroundAMarginChanged",
+                     [](Panel& p) { p.list->GetChild(2)->SetProperty("margin-bottom", "9px"); }, Range(0, 60),
+                     [](Panel& p) { p.list->GetChild(2)->SetProperty("margin-bottom", "9px"); }),
+        AroundFrames("AtTheEndOverFramesAroundScrollingToTheEnd",
+                     [](Panel& p) { p.list->GetChild(39)->ScrollIntoView(false); }, Range(0, 60),
+                     [](Panel& p) { p.list->GetChild(39)->ScrollIntoView(false); }),
+        AroundFrames("AtTheEndOverFramesAroundTheWindowNarrowed", [](Panel& p) { p.context->SetDimensions({180, 250}); },
+                     Range(0, 60), [](Panel& p) { p.context->SetDimensions({180, 250}); }),
         Case{"EveryEntryRemovedAndOneAdded",
              [](Panel& p) {
                  while (p.list->GetNumChildren() > 0)

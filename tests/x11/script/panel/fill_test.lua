@@ -1,6 +1,8 @@
--- After start the list's entries are made a batch at a time from the frame loop, after the
--- hotkey and the clipboard are registered. Whatever comes in between (a show, a step down the
--- list, copies), the list ends as the list made from nothing from the saved file.
+-- After start the list's entries are made a share of a frame at a time from the frame loop,
+-- after the hotkey and the clipboard are registered; a show makes only the entries in view at
+-- once and a step down the list only those down to the selection. Whatever comes in between
+-- (shows, steps, copies, a scale change), the list ends as the list made from nothing from the
+-- saved file, and the fill's end is logged once.
 local check = require("check")
 local app = require("panel_app")
 
@@ -16,18 +18,6 @@ local function history()
     return app.historyText(records)
 end
 
--- Frames of the program as the engine runs them, until the loop would wait for events again.
-local function framesUntilIdle()
-    local App = require("init")
-    for _ = 1, RECORDS do
-        if not zorn.app.is_keep_realtime() then
-            return
-        end
-        App.update(0.016)
-    end
-    error("the list never stopped filling")
-end
-
 -- The collector's pause, left as it was.
 local function collectorPause()
     local pause = collectgarbage("setpause", 200)
@@ -39,6 +29,48 @@ local function hotkey(panel)
     panel:onClipWindowHotkeyClicked()
 end
 
+local function frame()
+    require("init").update(0.016)
+end
+
+local function stepDown(panel, count)
+    for _ = 1, count do
+        panel:switchToNextItem()
+    end
+    check.eq(panel.selectedIndex, count, "steps down")
+end
+
+-- The entry at the selection is the marked one, and only it.
+local function checkMarked(panel, name)
+    local entries = harness.entries()
+    for position, entry in ipairs(entries) do
+        check.eq(entry:find(":checked", 1, true) ~= nil, position == panel.selectedIndex + 1, name .. ": marked " .. position)
+    end
+end
+
+-- Runs fn with the script's print caught; the lines printed, and what fn returned.
+local function printedBy(fn)
+    local lines = {}
+    local realPrint = print
+    print = function(line)
+        lines[#lines + 1] = line
+    end
+    local ok, result, second = pcall(fn)
+    print = realPrint
+    assert(ok, result)
+    return lines, result, second
+end
+
+local function fillLines(lines)
+    local found = {}
+    for _, line in ipairs(lines) do
+        if line:find("^%[List%] filled ") then
+            found[#found + 1] = line
+        end
+    end
+    return found
+end
+
 -- What happens between the start and the end of the fill, and how many entries the list then
 -- holds: the fill makes the entries of the records there were at start; a copy gets its entry at
 -- the next show, or at once while the list is pinned.
@@ -48,7 +80,7 @@ local cases = {
     {
         name = "a show after a frame",
         steps = function(panel)
-            require("init").update(0.016)
+            frame()
             hotkey(panel)
         end,
         filled = RECORDS,
@@ -56,11 +88,28 @@ local cases = {
     {
         name = "steps down the list before the end",
         steps = function(panel)
-            for _ = 1, 3 do
-                panel:switchToNextItem()
-            end
-            check.eq(panel.selectedIndex, 3, "steps down")
-            check.eq(#harness.entries(), RECORDS, "made at the first step")
+            stepDown(panel, 3)
+        end,
+        filled = RECORDS,
+    },
+    {
+        name = "steps down past the entries made",
+        steps = function(panel)
+            stepDown(panel, #harness.entries() + 5)
+            check.eq(#harness.entries(), panel.selectedIndex + 1, "made down to the selection")
+            checkMarked(panel, "steps down past the entries made")
+        end,
+        filled = RECORDS,
+    },
+    {
+        name = "steps, frames, a show and steps again",
+        steps = function(panel)
+            stepDown(panel, 30)
+            frame()
+            frame()
+            hotkey(panel)
+            stepDown(panel, 40)
+            checkMarked(panel, "steps, frames, a show and steps again")
         end,
         filled = RECORDS,
     },
@@ -72,6 +121,16 @@ local cases = {
         filled = RECORDS,
     },
     {
+        name = "a copy and a show before the end",
+        steps = function(panel)
+            frame()
+            app.copy("copied while filling")
+            hotkey(panel)
+            check.eq(harness.entries()[1]:find('"copied\194\160while\194\160filling"', 1, true) ~= nil, true, "the copy on top")
+        end,
+        filled = RECORDS + 1,
+    },
+    {
         name = "a copy while pinned before the end",
         steps = function(panel)
             panel:onBtnPinTopClicked()
@@ -79,27 +138,46 @@ local cases = {
         end,
         filled = RECORDS + 1,
     },
+    {
+        name = "a scale change and a show before the end",
+        steps = function(panel)
+            frame()
+            panel:hideClipperWindow()
+            app.useWindowScale(2)
+            hotkey(panel)
+        end,
+        filled = RECORDS,
+    },
 }
 
 function T.TheListFilledAfterStartIsTheListMadeFromNothing()
     local pause = collectorPause()
     for _, case in ipairs(cases) do
-        local panel, G = app.start(history())
-        check.eq(panel.hotkeyCbid ~= nil, true, case.name .. ": hotkey registered")
-        check.eq(panel.clipboardCbid ~= nil, true, case.name .. ": clipboard registered")
-        local first = harness.entries()
-        check.eq(#first < RECORDS, true, case.name .. ": not filled before the first frame")
-        check.eq(first[1]:find(":checked", 1, true) ~= nil, true, case.name .. ": top entry marked")
-        case.steps(panel)
-        framesUntilIdle()
+        local lines, panel, G = printedBy(function()
+            local panel, G = app.start(history())
+            check.eq(panel.hotkeyCbid ~= nil, true, case.name .. ": hotkey registered")
+            check.eq(panel.clipboardCbid ~= nil, true, case.name .. ": clipboard registered")
+            local first = harness.entries()
+            check.eq(#first < RECORDS, true, case.name .. ": not filled before the first frame")
+            check.eq(first[1]:find(":checked", 1, true) ~= nil, true, case.name .. ": top entry marked")
+            case.steps(panel)
+            check.eq(#harness.entries() < case.filled, true, case.name .. ": the fill goes on")
+            app.framesUntilIdle()
+            return panel, G
+        end)
         check.eq(#harness.entries(), case.filled, case.name .. ": entries once filled")
+        local logged = fillLines(lines)
+        check.eq(#logged, 1, case.name .. ": the fill's end logged once")
+        check.eq(logged[1]:match("^%[List%] filled " .. case.filled .. " entries in %d+ ms$") ~= nil, true, logged[1])
         hotkey(panel)
+        app.framesUntilIdle()
         local shown = harness.entries()
 
         -- The same history loaded again from its file: the list is made from nothing.
         G.dbMgr:loadDataFromDisk()
         G.ui:loadHistoryData()
         hotkey(panel)
+        app.framesUntilIdle()
         check.eq(shown, harness.entries(), case.name)
         check.eq(zorn.app.is_keep_realtime(), false, case.name .. ": the loop waits for events again")
         check.eq(collectorPause(), pause, case.name .. ": the collector pauses again")
@@ -107,19 +185,23 @@ function T.TheListFilledAfterStartIsTheListMadeFromNothing()
     end
 end
 
--- A show before the end of the fill shows the whole list, and the fill adds nothing after it.
-function T.AShowDuringTheFillShowsTheWholeList()
+-- A show before the end of the fill shows the entries in view at once, newest first and the top
+-- one marked, and the fill makes the others over the next frames.
+function T.AShowDuringTheFillMakesTheEntriesInViewAndTheFillGoesOn()
     local panel, G = app.start(history())
     hotkey(panel)
     local shown = harness.entries()
-    check.eq(#shown, RECORDS)
-    check.eq(zorn.app.is_keep_realtime(), false, "the loop waits for events again")
-    require("init").update(0.016)
-    require("init").update(0.016)
-    check.eq(harness.entries(), shown)
+    check.eq(#shown >= panel:entriesInView(), true, "the entries in view")
+    check.eq(#shown < RECORDS, true, "only the entries in view")
+    check.eq(zorn.app.is_keep_realtime(), true, "the loop goes on with the fill")
     -- (spaces are shown as no-break spaces)
     check.eq(shown[1]:find('"entry\194\160' .. RECORDS .. '"', 1, true) ~= nil, true, shown[1])
-    check.eq(shown[RECORDS]:find('"entry\194\1601"', 1, true) ~= nil, true, shown[RECORDS])
+    checkMarked(panel, "the show")
+    app.framesUntilIdle()
+    local filled = harness.entries()
+    check.eq(#filled, RECORDS)
+    check.eq(filled[RECORDS]:find('"entry\194\1601"', 1, true) ~= nil, true, filled[RECORDS])
+    checkMarked(panel, "once filled")
     check.eq(G.ui:getAllClipRecords()[1]:get("text"), "entry " .. RECORDS .. "  \n")
 end
 

@@ -23,10 +23,12 @@ end
 
 function T.MakingTheListAnewAtEveryShowLeavesNothingBehind()
     local panel, G = app.start(history(20))
-    -- The history loaded again: the next show makes the list from nothing.
+    -- The history loaded again: the next show makes the list from nothing (the entries out of
+    -- view over the frames after it).
     local function reloadAndShow()
         G.ui:loadHistoryData()
         panel:onClipWindowHotkeyClicked()
+        app.framesUntilIdle()
     end
     -- Until the tables that the shows use have grown to their size.
     for _ = 1, 10 do
@@ -47,6 +49,7 @@ end
 function T.ShowingTheKeptListAgainAndAgainMakesNothingNew()
     local panel = app.start(history(20))
     panel:onClipWindowHotkeyClicked()
+    app.framesUntilIdle()
     harness.forget_watched()
     harness.watch_entries()
     local watched = harness.watched_alive()

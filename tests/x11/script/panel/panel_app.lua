@@ -77,6 +77,20 @@ function panel_app.stop()
     collectgarbage()
 end
 
+-- Frames of the program as the engine runs them, until the loop would wait for events again:
+-- the entries the list still lacked after start or a show are made by then. Returns how many
+-- frames that took.
+function panel_app.framesUntilIdle()
+    local App = require("init")
+    local frames = 0
+    while zorn.app.is_keep_realtime() do
+        assert(frames < 100000, "the list never stopped filling")
+        App.update(0.016)
+        frames = frames + 1
+    end
+    return frames
+end
+
 -- Another program copies text; returns once the panel has recorded it.
 function panel_app.copy(text)
     assert(harness.copy(text), "xclip could not copy")
