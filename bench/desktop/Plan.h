@@ -1,14 +1,20 @@
 #pragma once
-// How many times each figure is measured, and for how long: the full run is kept near a quarter
-// of an hour; the quick one only tries the harness out.
+// How many times each figure is measured, and for how long, and which of the figures a run
+// takes: the full run takes them all in about a quarter of an hour; the quick one only tries
+// the harness out.
 #include <chrono>
+#include <set>
+#include <string>
 
 namespace bench {
 
 struct Plan {
     bool quick = false;
     int startUps = 5;
-    int shows = 7;
+    // The list is shown in rounds, each round going through the histories one after the other,
+    // so that a change in the machine's load falls on every history alike.
+    int showRounds = 3;
+    int showsPerRound = 8;
     int copies = 7;
     int pastes = 7;
     int idleRuns = 2;
@@ -23,13 +29,18 @@ struct Plan {
     int memoryShows = 100;
     // Pointer moves over the list, each one redraw.
     int redrawMoves = 40;
+    // The steps to take (DesktopBench::steps names them); empty: all.
+    std::set<std::string> only;
+
+    bool takes(const std::string& step) const { return only.empty() || only.count(step) > 0; }
 };
 
 inline Plan quickPlan()
 {
     using namespace std::chrono_literals;
-    return {.quick = true, .startUps = 2, .shows = 3, .copies = 3, .pastes = 3, .idleRuns = 1, .idleHidden = 5s,
-            .idleShown = 3s, .grownTo = 1'000, .growthCopies = 50, .memoryShows = 20, .redrawMoves = 15};
+    return {.quick = true, .startUps = 2, .showRounds = 1, .showsPerRound = 3, .copies = 3, .pastes = 3,
+            .idleRuns = 1, .idleHidden = 5s, .idleShown = 3s, .grownTo = 1'000, .growthCopies = 50,
+            .memoryShows = 20, .redrawMoves = 15};
 }
 
 } // namespace bench
