@@ -33,6 +33,7 @@ const std::vector<DesktopBench::Step>& DesktopBench::steps()
         {"redraw", "redraws under the pointer", &DesktopBench::redraw},
         {"copy", "copy to the history file", &DesktopBench::copies},
         {"growth", "growth to 10,000 records", &DesktopBench::growth},
+        {"hidden-copies", "memory over copies with the list hidden", &DesktopBench::memoryOverCopies},
         {"paste", "paste", &DesktopBench::paste},
         {"idle", "idle", &DesktopBench::idle},
     };

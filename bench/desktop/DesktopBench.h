@@ -64,6 +64,7 @@ private:
     void copies();
     void copyToDisk(int records);
     void growth();
+    void memoryOverCopies();
     void paste();
     void idle();
 

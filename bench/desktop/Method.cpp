@@ -92,6 +92,7 @@ std::string list(const Plan& plan)
 
 std::string copies(const Plan& plan)
 {
+    const std::string half = number(plan.hiddenCopies / 2);
     return "- Copies: the harness itself takes CLIPBOARD (as another program does) and answers the program's "
            "request at once from a thread of its own. "
            "\"The history file replaced\" ends when inotify reports the history file renamed into place with the "
@@ -105,7 +106,14 @@ std::string copies(const Plan& plan)
            number(plan.growthCopies) + " copies back to back (each once the one before is saved: durable for "
            "Morrowpad, renamed for the peer); then its memory is read. Both rewrite the whole history on every "
            "copy, so all the copies one by one from an empty history would take about half an hour (Morrowpad) "
-           "and an hour (the peer) here.\n";
+           "and an hour (the peer) here.\n"
+           "- Memory over copies with the list hidden: each program starts with 1,000 records and its list "
+           "hidden (the peer starts without a window) and gets " + number(plan.hiddenCopies) + " short copies back "
+           "to back, each once the one before is saved as above; the resident memory (VmRSS over its processes) "
+           "is read 2 s after the start, after " + half + " copies and after all, each time 2 s after the last "
+           "copy. The history grows by as many records (from 1,000 to " + number(1'000 + plan.hiddenCopies) +
+           "), so part of the growth is the records themselves (about 0.3 KB of text each). Per copy: the "
+           "growth over the second half, which tells whether it levels off.\n";
 }
 
 std::string pasteAndIdle()

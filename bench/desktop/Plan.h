@@ -1,6 +1,6 @@
 #pragma once
 // How many times each figure is measured, and for how long, and which of the figures a run
-// takes: the full run takes them all in about a quarter of an hour; the quick one only tries
+// takes: the full run takes them all in about twenty minutes; the quick one only tries
 // the harness out.
 #include <chrono>
 #include <set>
@@ -25,6 +25,8 @@ struct Plan {
     // but the last copies, which are then made one by one.
     int grownTo = 10'000;
     int growthCopies = 200;
+    // Short copies in a row with the list hidden, for the memory they leave behind.
+    int hiddenCopies = 2'000;
     // Shows of a 1,000-record list in a row, for the memory they keep.
     int memoryShows = 100;
     // Pointer moves over the list, each one redraw.
@@ -40,7 +42,7 @@ inline Plan quickPlan()
     using namespace std::chrono_literals;
     return {.quick = true, .startUps = 2, .showRounds = 1, .showsPerRound = 3, .copies = 3, .pastes = 3,
             .idleRuns = 1, .idleHidden = 5s, .idleShown = 3s, .grownTo = 1'000, .growthCopies = 50,
-            .memoryShows = 20, .redrawMoves = 15};
+            .hiddenCopies = 200, .memoryShows = 20, .redrawMoves = 15};
 }
 
 } // namespace bench
