@@ -34,6 +34,7 @@ const std::vector<DesktopBench::Step>& DesktopBench::steps()
         {"copy", "copy to the history file", &DesktopBench::copies},
         {"growth", "growth to 10,000 records", &DesktopBench::growth},
         {"hidden-copies", "memory over copies with the list hidden", &DesktopBench::memoryOverCopies},
+        {"fill", "the fill after start", &DesktopBench::fillAfterStart},
         {"paste", "paste", &DesktopBench::paste},
         {"idle", "idle", &DesktopBench::idle},
     };

@@ -116,6 +116,25 @@ std::string copies(const Plan& plan)
            "growth over the second half, which tells whether it levels off.\n";
 }
 
+std::string fill(const Plan& plan)
+{
+    return "- The fill after start: Morrowpad starts with 10,000 and with 100,000 records, " +
+           number(plan.fillStarts) + " times each with nothing pressed and " + number(plan.fillStarts) +
+           " times each with letters pressed. The fill's duration is the one its line gives, from the starts with "
+           "nothing pressed; \"ready to the fill's end\" is the harness's own, from the ready line to the fill's "
+           "line as it read them. In the other starts a small X client (the test suite's key recorder) holds the "
+           "focus; the list is up at start with its keyboard hook on, which asks the program's main thread about "
+           "every key and passes the key on when the answer says so, or after 300 ms without one. From the "
+           "program's ready on, the harness presses a letter (which the list does not take) through XTest about "
+           "every 50 ms, each once the one before and its release have arrived, until the fill's line; each "
+           "letter is timed from its press to its arrival at the focused client. That time is the hook's answer "
+           "(plus the server's delivery, well under a millisecond here): the longest of a start is the longest "
+           "the hook held a key during that fill; one near 300 ms went on unanswered. From a build that prints "
+           "no line at the fill's end, the letters are pressed for as long as the starts with nothing pressed "
+           "took from ready to going quiet (the letters' own work keeps the program from going quiet), and the "
+           "rows say so.\n";
+}
+
 std::string pasteAndIdle()
 {
     return "- Paste: a small X client (the test suite's key recorder) holds the focus; the list is shown with the "
@@ -132,7 +151,7 @@ std::string pasteAndIdle()
 
 std::string method(const Plan& plan, bool withBaseline)
 {
-    std::string text = setUp() + startUp(withBaseline) + list(plan) + copies(plan) + pasteAndIdle();
+    std::string text = setUp() + startUp(withBaseline) + list(plan) + copies(plan) + fill(plan) + pasteAndIdle();
     if (withBaseline)
         text += "- The older build: the named revision checked out in a temporary git worktree and built as today's "
                 "is (`bench/run.sh --baseline <revision>`); its start-ups and memory after start are measured in the "

@@ -31,6 +31,8 @@ struct Plan {
     int memoryShows = 100;
     // Pointer moves over the list, each one redraw.
     int redrawMoves = 40;
+    // Starts whose fill is watched, per history size, with nothing pressed and with letters.
+    int fillStarts = 3;
     // The steps to take (DesktopBench::steps names them); empty: all.
     std::set<std::string> only;
 
@@ -42,7 +44,7 @@ inline Plan quickPlan()
     using namespace std::chrono_literals;
     return {.quick = true, .startUps = 2, .showRounds = 1, .showsPerRound = 3, .copies = 3, .pastes = 3,
             .idleRuns = 1, .idleHidden = 5s, .idleShown = 3s, .grownTo = 1'000, .growthCopies = 50,
-            .hiddenCopies = 200, .memoryShows = 20, .redrawMoves = 15};
+            .hiddenCopies = 200, .memoryShows = 20, .redrawMoves = 15, .fillStarts = 1};
 }
 
 } // namespace bench
