@@ -35,6 +35,8 @@ const std::vector<DesktopBench::Step>& DesktopBench::steps()
         {"growth", "growth to 10,000 records", &DesktopBench::growth},
         {"hidden-copies", "memory over copies with the list hidden", &DesktopBench::memoryOverCopies},
         {"fill", "the fill after start", &DesktopBench::fillAfterStart},
+        {"large-copy", "a very large copy", &DesktopBench::largeCopy},
+        {"large-history", "a start with one very large record", &DesktopBench::largeHistoryStart},
         {"paste", "paste", &DesktopBench::paste},
         {"idle", "idle", &DesktopBench::idle},
     };

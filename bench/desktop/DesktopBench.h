@@ -2,7 +2,7 @@
 // Every figure of Morrowpad and the peer side by side, measured one program after the other
 // under the X server and session bus the caller set up; an older build of Morrowpad is started
 // beside today's where one is given. The figures of each step are made in a file of their own
-// (StartUpFigures.cpp, ListFigures.cpp, CopyFigures.cpp, FillFigures.cpp).
+// (StartUpFigures.cpp, ListFigures.cpp, CopyFigures.cpp, FillFigures.cpp, LargeTextFigures.cpp).
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +66,8 @@ private:
     void growth();
     void memoryOverCopies();
     void fillAfterStart();
+    void largeCopy();
+    void largeHistoryStart();
     void paste();
     void idle();
 

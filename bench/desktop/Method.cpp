@@ -1,5 +1,6 @@
 #include "Method.h"
 
+#include "ClipboardOwner.h"
 #include "ProcessUsage.h"
 #include "ResultsFile.h"
 
@@ -94,7 +95,8 @@ std::string copies(const Plan& plan)
 {
     const std::string half = number(plan.hiddenCopies / 2);
     return "- Copies: the harness itself takes CLIPBOARD (as another program does) and answers the program's "
-           "request at once from a thread of its own. "
+           "request at once from a thread of its own (texts over " +
+           number(static_cast<int>(ClipboardOwner::incrementalFrom / 1024)) + " KiB in pieces of that size, INCR). "
            "\"The history file replaced\" ends when inotify reports the history file renamed into place with the "
            "copy in it. \"The save durable\" ends when Morrowpad's output brings the line its store prints after "
            "the rename and the fsync of the file's folder that makes the rename durable (`[JsonDb] Successfully "
@@ -135,6 +137,22 @@ std::string fill(const Plan& plan)
            "rows say so.\n";
 }
 
+std::string largeTexts(const Plan& plan)
+{
+    return "- A 50 MB copy: each program starts with 1,000 records, its list hidden (the peer's shown and "
+           "hidden once); the harness copies a text of 50,000,000 bytes (typical texts one after another, lines "
+           "and all) and, once it is saved (durable for Morrowpad, renamed for the peer), a short text, both timed "
+           "as the copies above; 0.5 s later it presses Super+` and times the list's first frame; then it reads "
+           "the peak resident memory (VmHWM, added up over the processes) less the resident memory read just "
+           "before the large copy. " + number(plan.largeCopies) + " runs, each with a new start.\n"
+           "- A start with one 200 MB record: Morrowpad starts with a history of one record of 200,000,000 "
+           "bytes (as above) (" + number(plan.largeHistoryStarts) + " starts); start to ready and to the first "
+           "frame as at any start; its peak resident memory (VmHWM) is read 2 s after the whole list is made. For "
+           "reference, the harness reads the same file whole and parses it into a JSON tree with nlohmann::json "
+           "(the general JSON library the engine builds with), 3 times, with the program idle; the goals take 3 "
+           "times that median, and 3 times the file's size.\n";
+}
+
 std::string pasteAndIdle()
 {
     return "- Paste: a small X client (the test suite's key recorder) holds the focus; the list is shown with the "
@@ -151,7 +169,8 @@ std::string pasteAndIdle()
 
 std::string method(const Plan& plan, bool withBaseline)
 {
-    std::string text = setUp() + startUp(withBaseline) + list(plan) + copies(plan) + fill(plan) + pasteAndIdle();
+    std::string text = setUp() + startUp(withBaseline) + list(plan) + copies(plan) + fill(plan) + largeTexts(plan) +
+                       pasteAndIdle();
     if (withBaseline)
         text += "- The older build: the named revision checked out in a temporary git worktree and built as today's "
                 "is (`bench/run.sh --baseline <revision>`); its start-ups and memory after start are measured in the "

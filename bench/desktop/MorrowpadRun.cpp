@@ -8,7 +8,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto startTimeout = 120s;
 constexpr std::size_t tailSize = 4096;
 
 // The records are typical clipboard texts of 20 to 200 bytes.
@@ -59,13 +58,13 @@ MorrowpadRun::MorrowpadRun(FrameWatch& frames, const MorrowpadStart& start)
     // The frame is watched here and the log on the reader's thread, so that each is timed
     // when it happens, whichever comes first.
     reader_ = std::thread([this] { readOutput(); });
-    if (const auto frame = frames_.waitForFirstFrame(process_->pid(), startTimeout)) {
+    if (const auto frame = frames_.waitForFirstFrame(process_->pid(), start.startTimeout)) {
         firstFrameAt_ = frame->at;
         window_ = frame->window;
     }
     list_ = std::make_unique<ListWindow>(frames_, process_->pid(), window_);
     std::unique_lock lock(mutex_);
-    logged_.wait_until(lock, startedAt_ + startTimeout, [this] { return log_.readyAt() || ended_; });
+    logged_.wait_until(lock, startedAt_ + start.startTimeout, [this] { return log_.readyAt() || ended_; });
     readyAt_ = log_.readyAt();
 }
 

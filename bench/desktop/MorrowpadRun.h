@@ -25,6 +25,8 @@ struct MorrowpadStart {
     std::size_t largeRecord = 0;
     std::string config; // config/config.toml; empty: none
     std::string program; // empty: the build beside the benchmarks
+    // How long it may take to draw and get ready before it is given up on.
+    std::chrono::seconds startTimeout = std::chrono::seconds(120);
 };
 
 class MorrowpadRun : public Subject {

@@ -1,7 +1,7 @@
 #pragma once
 // How many times each figure is measured, and for how long, and which of the figures a run
-// takes: the full run takes them all in about twenty minutes; the quick one only tries
-// the harness out.
+// takes: the full run takes them all in about twenty minutes; the quick one only tries the
+// harness out.
 #include <chrono>
 #include <set>
 #include <string>
@@ -33,6 +33,9 @@ struct Plan {
     int redrawMoves = 40;
     // Starts whose fill is watched, per history size, with nothing pressed and with letters.
     int fillStarts = 3;
+    // Runs with one very large copy, and starts with one very large record.
+    int largeCopies = 3;
+    int largeHistoryStarts = 2;
     // The steps to take (DesktopBench::steps names them); empty: all.
     std::set<std::string> only;
 
@@ -44,7 +47,8 @@ inline Plan quickPlan()
     using namespace std::chrono_literals;
     return {.quick = true, .startUps = 2, .showRounds = 1, .showsPerRound = 3, .copies = 3, .pastes = 3,
             .idleRuns = 1, .idleHidden = 5s, .idleShown = 3s, .grownTo = 1'000, .growthCopies = 50,
-            .hiddenCopies = 200, .memoryShows = 20, .redrawMoves = 15, .fillStarts = 1};
+            .hiddenCopies = 200, .memoryShows = 20, .redrawMoves = 15, .fillStarts = 1, .largeCopies = 1,
+            .largeHistoryStarts = 1};
 }
 
 } // namespace bench

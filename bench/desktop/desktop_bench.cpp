@@ -1,7 +1,7 @@
 // Morrowpad as users feel it, side by side with a peer clipboard program (CopyQ) under one
 // private X server (Xvfb with openbox) and session bus: start-up, hotkey to the list's first
 // frame, memory over many shows and many copies, redraws, copies until saved, the fill after
-// start, paste, idle cost and memory. Writes the results file.
+// start, very large texts, paste, idle cost and memory. Writes the results file.
 //
 // Usage: bench_desktop [--quick] [--only steps] [--engine file] [--baseline program name] [results file]
 //   --quick     fewer and shorter runs, to try the harness (the file says so)
