@@ -1,7 +1,7 @@
 #pragma once
 // How many times each figure is measured, and for how long, and which of the figures a run
-// takes: the full run takes them all in about twenty minutes; the quick one only tries the
-// harness out.
+// takes: the full run takes them all in about half an hour; the quick one only tries the
+// harness out, in about a quarter of an hour.
 #include <chrono>
 #include <set>
 #include <string>
