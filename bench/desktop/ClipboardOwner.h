@@ -3,7 +3,8 @@
 // its own and answers every request from a thread of its own at once, so a subject reading
 // the clipboard never waits on the harness. Serves TARGETS and the text targets (UTF8_STRING,
 // STRING, TEXT, text/plain); a text above incrementalFrom bytes goes in pieces of that size
-// (INCR), each as soon as the requestor has taken the one before.
+// (INCR), each as soon as the requestor has taken the one before: a mebibyte, as command-line
+// owners send them (the server takes requests that large through BIG-REQUESTS).
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,7 @@ namespace bench {
 
 class ClipboardOwner {
 public:
-    static constexpr std::size_t incrementalFrom = 256 * 1024;
+    static constexpr std::size_t incrementalFrom = 1024 * 1024;
 
     ClipboardOwner();
     ~ClipboardOwner();

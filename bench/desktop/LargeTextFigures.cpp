@@ -70,9 +70,13 @@ void DesktopBench::largeCopy()
 {
     const std::string text = largeText(largeCopyBytes);
     std::vector<LargeCopy> morrowpad, peer;
+    std::string failures; // why Morrowpad did not record a large copy, from its log
     for (int i = 0; i < plan_.largeCopies; ++i) {
-        if (auto run = startMorrowpad({.records = largeCopyRecords}))
+        if (auto run = startMorrowpad({.records = largeCopyRecords})) {
             morrowpad.push_back(copyLarge(*run, owner_, texts_, keyboard_, text));
+            if (!morrowpad.back().large && !run->clipboardFailure().empty())
+                failures = joined(failures, "`" + run->clipboardFailure() + "`");
+        }
         if (auto run = startPeer(largeCopyRecords, true))
             peer.push_back(copyLarge(*run, owner_, texts_, keyboard_, text));
     }
@@ -105,6 +109,8 @@ void DesktopBench::largeCopy()
         }
     };
     complete(morrowpad, "Morrowpad");
+    if (!failures.empty())
+        note = joined(note, "Morrowpad's log: " + failures);
     complete(peer, "the peer");
 
     const char* section = "A 50 MB copy";

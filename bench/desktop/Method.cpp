@@ -21,6 +21,12 @@ std::string number(int value)
     return formatNumber(value, 0);
 }
 
+// "1 round", "3 rounds"
+std::string counted(int value, const std::string& thing)
+{
+    return number(value) + " " + thing + (value == 1 ? "" : "s");
+}
+
 std::string setUp()
 {
     return "- Both programs run one after the other under one Xvfb (1920x1080x24) managed by openbox, with a private "
@@ -74,7 +80,7 @@ std::string list(const Plan& plan)
     return "- Hotkey: the harness presses Super+` through XTest and waits for the first frame drawn into the "
            "program's list window after the press; between two presses Escape hides the list again (0.5 s after "
            "each step). The parts: the press to the MapNotify of the window, and that to the first frame. The "
-           "presses come in " + number(plan.showRounds) + " rounds of " + number(plan.showsPerRound) +
+           "presses come in " + counted(plan.showRounds, "round") + " of " + number(plan.showsPerRound) +
            " per program and history; each round starts each program anew with each history in turn (empty, "
            "1,000, 10,000 records), so that a change of the machine's load falls on every history alike. "
            "Morrowpad has drawn its list once at its start; the peer is shown once with its shortcut and hidden "
@@ -96,7 +102,8 @@ std::string copies(const Plan& plan)
     const std::string half = number(plan.hiddenCopies / 2);
     return "- Copies: the harness itself takes CLIPBOARD (as another program does) and answers the program's "
            "request at once from a thread of its own (texts over " +
-           number(static_cast<int>(ClipboardOwner::incrementalFrom / 1024)) + " KiB in pieces of that size, INCR). "
+           number(static_cast<int>(ClipboardOwner::incrementalFrom / (1024 * 1024))) + " MiB in pieces of that "
+           "size, INCR, each as soon as the program has taken the one before). "
            "\"The history file replaced\" ends when inotify reports the history file renamed into place with the "
            "copy in it. \"The save durable\" ends when Morrowpad's output brings the line its store prints after "
            "the rename and the fsync of the file's folder that makes the rename durable (`[JsonDb] Successfully "
@@ -121,8 +128,8 @@ std::string copies(const Plan& plan)
 std::string fill(const Plan& plan)
 {
     return "- The fill after start: Morrowpad starts with 10,000 and with 100,000 records, " +
-           number(plan.fillStarts) + " times each with nothing pressed and " + number(plan.fillStarts) +
-           " times each with letters pressed. The fill's duration is the one its line gives, from the starts with "
+           counted(plan.fillStarts, "time") + " each with nothing pressed and " + counted(plan.fillStarts, "time") +
+           " each with letters pressed. The fill's duration is the one its line gives, from the starts with "
            "nothing pressed; \"ready to the fill's end\" is the harness's own, from the ready line to the fill's "
            "line as it read them. In the other starts a small X client (the test suite's key recorder) holds the "
            "focus; the list is up at start with its keyboard hook on, which asks the program's main thread about "
@@ -144,9 +151,9 @@ std::string largeTexts(const Plan& plan)
            "and all) and, once it is saved (durable for Morrowpad, renamed for the peer), a short text, both timed "
            "as the copies above; 0.5 s later it presses Super+` and times the list's first frame; then it reads "
            "the peak resident memory (VmHWM, added up over the processes) less the resident memory read just "
-           "before the large copy. " + number(plan.largeCopies) + " runs, each with a new start.\n"
+           "before the large copy. " + counted(plan.largeCopies, "run") + ", each with a new start.\n"
            "- A start with one 200 MB record: Morrowpad starts with a history of one record of 200,000,000 "
-           "bytes (as above) (" + number(plan.largeHistoryStarts) + " starts); start to ready and to the first "
+           "bytes (as above) (" + counted(plan.largeHistoryStarts, "start") + "); start to ready and to the first "
            "frame as at any start; its peak resident memory (VmHWM) is read 2 s after the whole list is made. For "
            "reference, the harness reads the same file whole and parses it into a JSON tree with nlohmann::json "
            "(the general JSON library the engine builds with), 3 times, with the program idle; the goals take 3 "

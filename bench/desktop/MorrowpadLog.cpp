@@ -14,6 +14,8 @@ constexpr std::string_view readyText = "result=handler_";
 constexpr std::string_view fillText = "[List] filled ";
 // The store's line once a save has replaced the file and synced its folder.
 constexpr std::string_view saveText = "[JsonDb] Successfully save json to file: data/history.mdb";
+// "[ClipboardMgr] Clipboard read failed: <why>", where the owner did not deliver in time.
+constexpr std::string_view clipboardFailureText = "[ClipboardMgr] Clipboard read failed";
 
 std::optional<MorrowpadLog::Fill> parseFill(std::string_view line, Clock::time_point at)
 {
@@ -42,6 +44,8 @@ bool MorrowpadLog::read(const std::string& output, Clock::time_point now)
         } else if (line.find(saveText) != std::string_view::npos) {
             saves_.push_back(now);
             timed = true;
+        } else if (const std::size_t failure = line.find(clipboardFailureText); failure != std::string_view::npos) {
+            clipboardFailure_ = line.substr(failure);
         } else if (!fill_) {
             fill_ = parseFill(line, now);
             timed = timed || fill_;

@@ -108,6 +108,12 @@ std::optional<MorrowpadLog::Fill> MorrowpadRun::fill()
     return log_.fill();
 }
 
+std::string MorrowpadRun::clipboardFailure()
+{
+    std::lock_guard lock(mutex_);
+    return log_.clipboardFailure();
+}
+
 std::optional<std::size_t> MorrowpadRun::savesReported()
 {
     std::lock_guard lock(mutex_);

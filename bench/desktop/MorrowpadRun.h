@@ -51,6 +51,8 @@ public:
     unsigned long window() const { return window_; }
     // The line the program printed at the end of the list's fill after start, once it has.
     std::optional<MorrowpadLog::Fill> fill();
+    // Its last line on a clipboard read that failed; empty: none.
+    std::string clipboardFailure();
 
 private:
     // Reads the program's output for as long as it runs: it logs much, and a full pipe would
