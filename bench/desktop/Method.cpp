@@ -55,16 +55,17 @@ std::string startUp(bool withBaseline)
         "- Start-up: from just before the process is created to the first change of its window's contents (the "
         "DAMAGE extension reports each buffer swap), to ready, and to the whole list made. Morrowpad is ready at "
         "the line the panel prints once the hotkey is registered (the clipboard handler is registered in the same "
-        "call right after it); its list is whole at its line at the fill's end (above), which comes after ready. "
+        "call right after it); its list is whole at its line at the fill's end (above), which comes after ready "
+        "(with an empty history, where it prints none, at its ready: there is nothing to make). "
         "The peer shows no window at start; it is ready when its own log (debug level, only in these runs) shows "
         "both its history tab loaded and its clipboard monitor (a process of its own, which the server runs as a "
         "command of its client protocol, so the server takes commands by then) running its script; each start "
         "is then checked with a command of its client. The log's times have milliseconds. Its \"whole list\" is "
-        "its history tab loaded (every item in its model; its list view draws the rows in view).\n";
+        "its history tab loaded (from its own log; it starts without a window).\n";
     if (withBaseline)
         text += "- The older build makes every entry of its list before it registers its hotkey, so its whole list "
-                "is made by its ready: its row \"whole list made\" is its ready, a bound from above by the few "
-                "milliseconds of the registration.\n";
+                "is made by its ready: its row \"whole list made\" is its ready, later than the list by the few "
+                "milliseconds the registration takes.\n";
     return text +
            "- Memory after start: VmRSS and VmHWM (peak) added up over the program and every process it started, "
            "in the same start-up runs, read 2 s after the whole list is made (Morrowpad with its list shown, as it "

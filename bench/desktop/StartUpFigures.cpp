@@ -59,11 +59,16 @@ DesktopBench::Starts DesktopBench::morrowpadStarts(int records, const std::strin
                 starts.problem = "the list was still being filled 5 minutes after the program was ready";
                 break;
             }
-            if (watch.fill())
+            if (watch.fill()) {
                 starts.whole.push_back(millisecondsBetween(run.startedAt(), watch.fill()->at));
-            else
+            } else if (records == 0) {
+                // Nothing to make: the list is whole when the program is ready.
+                starts.whole.push_back(starts.ready.back());
+                starts.wholeNote = "no fill line with an empty history: the figure is its ready";
+            } else {
                 starts.wholeNote = "fill end not logged (this build prints no line at the end of the list's "
                                    "fill): its memory was read 2 s after its processor time stopped growing";
+            }
         }
         std::this_thread::sleep_for(settle);
         starts.addMemory(run.pid());
