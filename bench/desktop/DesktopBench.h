@@ -2,7 +2,8 @@
 // Every figure of Morrowpad and the peer side by side, measured one program after the other
 // under the X server and session bus the caller set up; an older build of Morrowpad is started
 // beside today's where one is given. The figures of each step are made in a file of their own
-// (StartUpFigures.cpp, ListFigures.cpp, CopyFigures.cpp, FillFigures.cpp, LargeTextFigures.cpp).
+// (StartUpFigures.cpp, ListFigures.cpp, CopyFigures.cpp, FillFigures.cpp, LargeTextFigures.cpp;
+// paste and idle with the common parts in DesktopBench.cpp).
 #include <optional>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "FigureParts.h"
 #include "ProcessUsage.h"
 
 namespace bench {
@@ -10,8 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Start-up or show work (a history load, a list build) is over by then.
-constexpr auto settle = 2s;
 // A move over a list that redraws on hover draws within this even on a slow build.
 constexpr auto redrawTimeout = 2s;
 // Shows for memory come quickly one after another, as a user going through the list does.
