@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every benchmark, and writes bench/results.md: the
 # engine benchmarks first, then Morrowpad and a peer side by side under a private X server.
-# Arguments go to the side-by-side harness (--quick: fewer and shorter runs to try it out), except
+# Arguments go to the side-by-side harness (--quick: fewer and shorter runs to try it out; --only
+# <steps>: only the named steps, into a file of the build tree), except
 #   --baseline <revision>   build that revision of Morrowpad in a temporary git worktree and
 #                           measure its start-up and memory beside today's build
 set -euo pipefail
@@ -48,5 +49,5 @@ engine=build/bench/engine-results.txt
     echo "== Font engine: the glyphs of many entries"
     build/bench/bench_text_glyphs
 } | tee "$engine"
-echo "== Morrowpad and the peer side by side (about a quarter of an hour)"
+echo "== Morrowpad and the peer side by side (about half an hour)"
 build/bench/bench_desktop --engine "$engine" "${harness[@]}"

@@ -38,10 +38,10 @@ ClipboardOwner::~ClipboardOwner()
     XCloseDisplay(display_);
 }
 
-Clock::time_point ClipboardOwner::copy(const std::string& text)
+Clock::time_point ClipboardOwner::copy(std::string text)
 {
     std::unique_lock lock(mutex_);
-    text_ = text;
+    text_ = std::make_shared<const std::string>(std::move(text));
     const std::uint64_t copy = ++copies_;
     const std::uint64_t one = 1;
     (void)!write(wakeFd_, &one, sizeof one);
@@ -64,6 +64,8 @@ void ClipboardOwner::serve()
             XNextEvent(display_, &event);
             if (event.type == SelectionRequest)
                 answer(&event.xselectionrequest);
+            else if (event.type == PropertyNotify)
+                continueTransfer(&event.xproperty);
         }
         poll(fds, 2, -1);
         if (fds[1].revents & POLLIN) {
@@ -113,17 +115,61 @@ void ClipboardOwner::answer(const void* requestEvent)
         XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
         reply.property = property;
-    } else if (std::find(texts.begin(), texts.end(), request.target) != texts.end()) {
+    } else if (text_ && std::find(texts.begin(), texts.end(), request.target) != texts.end()) {
         // TEXT lets the owner choose; every other target names its own type.
         const Atom type = request.target == texts[2] ? texts.front() : request.target;
-        XChangeProperty(display_, request.requestor, property, type, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
+        const std::string& text = *text_;
+        if (text.size() > incrementalFrom) {
+            // The requestor asks for each piece by deleting the property: we hear of it there.
+            XSelectInput(display_, request.requestor, PropertyChangeMask);
+            const long size = static_cast<long>(text.size());
+            XChangeProperty(display_, request.requestor, property, XInternAtom(display_, "INCR", False), 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
+            transfers_.push_back({request.requestor, property, type, text_, owned_});
+        } else {
+            XChangeProperty(display_, request.requestor, property, type, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+            served(owned_);
+        }
         reply.property = property;
-        readCopy_ = owned_;
-        changed_.notify_all();
     }
     XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     XFlush(display_);
+}
+
+void ClipboardOwner::continueTransfer(const void* propertyEvent)
+{
+    const auto& event = *static_cast<const XPropertyEvent*>(propertyEvent);
+    if (event.state != PropertyDelete)
+        return;
+    const auto transfer = std::find_if(transfers_.begin(), transfers_.end(), [&](const Transfer& candidate) {
+        return candidate.requestor == event.window && candidate.property == event.atom;
+    });
+    if (transfer == transfers_.end())
+        return;
+    // After the pieces, an empty one tells the requestor that the text is whole.
+    const std::size_t piece = std::min(incrementalFrom, transfer->text->size() - transfer->sent);
+    XChangeProperty(display_, transfer->requestor, transfer->property, transfer->type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(transfer->text->data() + transfer->sent),
+                    static_cast<int>(piece));
+    XFlush(display_);
+    transfer->sent += piece;
+    if (piece > 0)
+        return;
+    const std::uint64_t copy = transfer->copy;
+    const Window requestor = transfer->requestor;
+    transfers_.erase(transfer);
+    if (std::none_of(transfers_.begin(), transfers_.end(), [&](const Transfer& other) { return other.requestor == requestor; }))
+        XSelectInput(display_, requestor, NoEventMask);
+    std::lock_guard lock(mutex_);
+    served(copy);
+}
+
+// Call with mutex_ held.
+void ClipboardOwner::served(std::uint64_t copy)
+{
+    readCopy_ = std::max(readCopy_, copy);
+    changed_.notify_all();
 }
 
 } // namespace bench

@@ -1,12 +1,15 @@
 #pragma once
 // Every figure of Morrowpad and the peer side by side, measured one program after the other
 // under the X server and session bus the caller set up; an older build of Morrowpad is started
-// beside today's where one is given.
+// beside today's where one is given. The figures of each step are made in a file of their own
+// (StartUpFigures.cpp, ListFigures.cpp, CopyFigures.cpp, FillFigures.cpp, LargeTextFigures.cpp;
+// paste and idle with the common parts in DesktopBench.cpp).
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ClipboardOwner.h"
+#include "Copies.h"
 #include "FrameWatch.h"
 #include "Keyboard.h"
 #include "MorrowpadRun.h"
@@ -26,12 +29,21 @@ public:
 
     std::vector<Figure> run();
 
+    // A step of the run: its name (for --only), what the progress line calls it, its figures.
+    struct Step {
+        const char* name;
+        const char* title;
+        void (DesktopBench::*take)();
+    };
+    static const std::vector<Step>& steps();
+
 private:
     // What the start-ups of one program with one history gave.
     struct Starts {
-        std::vector<double> frame, ready, resident, peak, outsideGl;
+        std::vector<double> frame, ready, whole, resident, peak, outsideGl;
         std::vector<PeerStartTimes> peerParts;
         std::string problem;
+        std::string wholeNote; // why some starts gave no moment of the whole list
 
         void addMemory(pid_t pid);
     };
@@ -47,17 +59,22 @@ private:
     Starts peerStarts(int records);
     void startUpTimes(const StartUps& starts);
     void startUpMemory(const StartUps& starts);
-    void hotkey(int records);
+    void hotkeys();
     void memoryOverShows();
     void redraw();
+    void copies();
     void copyToDisk(int records);
     void growth();
+    void memoryOverCopies();
+    void fillAfterStart();
+    void largeCopy();
+    void largeHistoryStart();
     void paste();
     void idle();
 
-    // A fresh Morrowpad, its list hidden unless asked otherwise; null (and a note kept) when it
-    // did not start. A program that failed to start is not tried again
-    // with as many records or more: each try would wait out the whole time-out.
+    // A fresh Morrowpad with every entry of its list made, its list hidden unless asked
+    // otherwise; null (and a note kept) when it did not start. A program that failed to start is
+    // not tried again with as many records or more: each try would wait out the whole time-out.
     std::unique_ptr<MorrowpadRun> startMorrowpad(const MorrowpadStart& start, bool hide = true);
     bool morrowpadFailedWith(int records) const { return morrowpadFailedAt_ && records >= *morrowpadFailedAt_; }
     // A fresh peer with its history; with its list shown once through its shortcut (so that its
@@ -75,8 +92,6 @@ private:
     PeerHistories peerHistories_;
     testsupport::TempDir files_;
     std::vector<Figure> figures_;
-    // Super+` to the list's first frame with an empty history, the fixed cost others are held to.
-    double emptyShow_ = 0;
     std::string morrowpadProblem_;
     std::optional<int> morrowpadFailedAt_;
     std::string peerProblem_;

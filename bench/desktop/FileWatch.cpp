@@ -55,8 +55,10 @@ FileWatch::Events FileWatch::nextEvents(int timeoutMs)
     Events events = Events::Others;
     for (ssize_t at = 0; at < length;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0 && name_ == event->name)
+        if (event->len > 0 && name_ == event->name) {
             events = Events::TheFile;
+            replacementsRead_ += (event->mask & IN_MOVED_TO) != 0;
+        }
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
     return events;

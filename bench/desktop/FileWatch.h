@@ -22,6 +22,9 @@ public:
     void discardWrites();
     // The next time the file is replaced or written and closed.
     std::optional<Clock::time_point> waitForWrite(std::chrono::milliseconds timeout);
+    // How many times the file was replaced (renamed into place), of the events read so far. Its
+    // closes do not count: a program that renames its new file into place may close it after.
+    std::size_t replacementsRead() const { return replacementsRead_; }
 
 private:
     enum class Events { Nothing, Others, TheFile };
@@ -29,6 +32,7 @@ private:
     Events nextEvents(int timeoutMs);
 
     Clock::time_point receivedAt_;
+    std::size_t replacementsRead_ = 0;
 
     std::filesystem::path file_;
     std::string name_;

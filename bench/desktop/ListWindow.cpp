@@ -10,8 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A show of a large history by a slow build takes seconds; this only guards against a hang.
-constexpr auto frameTimeout = 10s;
 // A list still up this long after Escape did not take the key (the peer sometimes drops one that
 // comes within milliseconds of its first frame); a user would press it again.
 constexpr auto escapeTaken = 1s;
@@ -23,14 +21,14 @@ ListWindow::ListWindow(FrameWatch& frames, pid_t pid, unsigned long window, bool
 {
 }
 
-std::optional<ShowTimes> ListWindow::show(Keyboard& keyboard)
+std::optional<ShowTimes> ListWindow::show(Keyboard& keyboard, std::chrono::milliseconds timeout)
 {
     frames_.discardFrames();
     const Clock::time_point pressed = keyboard.press({XK_Super_L, XK_grave});
     std::optional<Clock::time_point> frame;
     if (window_ != 0) {
-        frame = frames_.waitForFrame(window_, frameTimeout);
-    } else if (const auto first = frames_.waitForFirstFrame(pid_, frameTimeout)) {
+        frame = frames_.waitForFrame(window_, timeout);
+    } else if (const auto first = frames_.waitForFirstFrame(pid_, timeout)) {
         window_ = first->window;
         frame = first->at;
     }

@@ -18,6 +18,9 @@ struct ShowTimes {
 
 class ListWindow {
 public:
+    // A show of a large history by a slow build takes seconds; this only guards against a hang.
+    static constexpr std::chrono::milliseconds frameTimeout{10'000};
+
     // window 0: not known yet; the first frame of a window of the process after the first press
     // names it. A program that takes its keys through the focused window (rather than a hook
     // of its own) is given Escape only once its window has the focus.
@@ -25,7 +28,7 @@ public:
 
     unsigned long window() const { return window_; }
     // Presses Super+` and waits for the list's first frame; nullopt when none came in time.
-    std::optional<ShowTimes> show(Keyboard& keyboard);
+    std::optional<ShowTimes> show(Keyboard& keyboard, std::chrono::milliseconds timeout = frameTimeout);
     // Presses Escape and waits until the window is unmapped, pressing it again where the list
     // stayed up a while; false when it never went.
     bool hide(Keyboard& keyboard);

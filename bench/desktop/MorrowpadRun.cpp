@@ -8,10 +8,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The panel prints this once the hotkey is registered; the clipboard handler is registered in
-// the same call right after it.
-constexpr const char* readyLine = "result=handler_";
-constexpr auto startTimeout = 120s;
 constexpr std::size_t tailSize = 4096;
 
 // The records are typical clipboard texts of 20 to 200 bytes.
@@ -62,14 +58,14 @@ MorrowpadRun::MorrowpadRun(FrameWatch& frames, const MorrowpadStart& start)
     // The frame is watched here and the log on the reader's thread, so that each is timed
     // when it happens, whichever comes first.
     reader_ = std::thread([this] { readOutput(); });
-    if (const auto frame = frames_.waitForFirstFrame(process_->pid(), startTimeout)) {
+    if (const auto frame = frames_.waitForFirstFrame(process_->pid(), start.startTimeout)) {
         firstFrameAt_ = frame->at;
         window_ = frame->window;
     }
     list_ = std::make_unique<ListWindow>(frames_, process_->pid(), window_);
     std::unique_lock lock(mutex_);
-    readyOrEnded_.wait_until(lock, startedAt_ + startTimeout, [this] { return readyLineAt_ || ended_; });
-    readyAt_ = readyLineAt_;
+    logged_.wait_until(lock, startedAt_ + start.startTimeout, [this] { return log_.readyAt() || ended_; });
+    readyAt_ = log_.readyAt();
 }
 
 MorrowpadRun::~MorrowpadRun()
@@ -84,7 +80,6 @@ MorrowpadRun::~MorrowpadRun()
 
 void MorrowpadRun::readOutput()
 {
-    bool ready = false;
     for (;;) {
         {
             std::lock_guard lock(mutex_);
@@ -94,20 +89,44 @@ void MorrowpadRun::readOutput()
         const bool running = process_->running();
         process_->waitForMoreOutput(50ms);
         const std::string& output = process_->output();
-        const bool readyNow = !ready && output.find(readyLine) != std::string::npos;
-        ready = ready || readyNow;
+        const Clock::time_point now = Clock::now();
         std::lock_guard lock(mutex_);
-        if (readyNow)
-            readyLineAt_ = Clock::now();
+        const bool timed = log_.read(output, now);
         outputTail_ = output.substr(output.size() - std::min(output.size(), tailSize));
-        if (!running) {
+        if (!running)
             ended_ = true;
-            readyOrEnded_.notify_all();
+        if (timed || ended_)
+            logged_.notify_all();
+        if (ended_)
             return;
-        }
-        if (readyNow)
-            readyOrEnded_.notify_all();
     }
+}
+
+std::optional<MorrowpadLog::Fill> MorrowpadRun::fill()
+{
+    std::lock_guard lock(mutex_);
+    return log_.fill();
+}
+
+std::string MorrowpadRun::clipboardFailure()
+{
+    std::lock_guard lock(mutex_);
+    return log_.clipboardFailure();
+}
+
+std::optional<std::size_t> MorrowpadRun::savesReported()
+{
+    std::lock_guard lock(mutex_);
+    return log_.saves().size();
+}
+
+std::optional<Clock::time_point> MorrowpadRun::waitForSaveReported(std::size_t index, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    if (!logged_.wait_for(lock, timeout, [&] { return log_.saves().size() > index || ended_; }) ||
+        log_.saves().size() <= index)
+        return std::nullopt;
+    return log_.saves()[index];
 }
 
 std::string MorrowpadRun::outputTail()

@@ -1,7 +1,8 @@
 #pragma once
 // Morrowpad started as a user starts it, in a fresh working folder (optionally with a history
-// of a given number of records and a config.toml), with the moments it reached on its way up.
-// The program may be another build of it (an older revision, for its figures beside today's).
+// of a given number of records and a config.toml), with the moments it reached on its way up and
+// the saves it reported. The program may be another build of it (an older revision, for its
+// figures beside today's).
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "FrameWatch.h"
+#include "MorrowpadLog.h"
 #include "Subject.h"
 #include "TempDir.h"
 
@@ -23,6 +25,8 @@ struct MorrowpadStart {
     std::size_t largeRecord = 0;
     std::string config; // config/config.toml; empty: none
     std::string program; // empty: the build beside the benchmarks
+    // How long it may take to draw and get ready before it is given up on.
+    std::chrono::seconds startTimeout = std::chrono::seconds(120);
 };
 
 class MorrowpadRun : public Subject {
@@ -35,6 +39,8 @@ public:
     pid_t pid() const override { return process_->pid(); }
     FileWatch& historyFile() override { return *history_; }
     ListWindow& list() override { return *list_; }
+    std::optional<std::size_t> savesReported() override;
+    std::optional<Clock::time_point> waitForSaveReported(std::size_t index, std::chrono::milliseconds timeout) override;
 
     bool ready() const { return readyAt_.has_value() && window_ != 0; }
     // The end of what the program printed, to tell what went wrong when it did not get ready.
@@ -43,10 +49,14 @@ public:
     std::optional<Clock::time_point> firstFrameAt() const { return firstFrameAt_; }
     std::optional<Clock::time_point> readyAt() const { return readyAt_; }
     unsigned long window() const { return window_; }
+    // The line the program printed at the end of the list's fill after start, once it has.
+    std::optional<MorrowpadLog::Fill> fill();
+    // Its last line on a clipboard read that failed; empty: none.
+    std::string clipboardFailure();
 
 private:
     // Reads the program's output for as long as it runs: it logs much, and a full pipe would
-    // stop it. Times the ready line as it arrives.
+    // stop it. Times the lines the harness waits for as they arrive.
     void readOutput();
 
     FrameWatch& frames_;
@@ -60,8 +70,8 @@ private:
     std::unique_ptr<ListWindow> list_;
 
     std::mutex mutex_;
-    std::condition_variable readyOrEnded_;
-    std::optional<Clock::time_point> readyLineAt_;
+    std::condition_variable logged_; // a timed line arrived, or the program ended
+    MorrowpadLog log_;
     std::string outputTail_;
     bool ended_ = false;
     bool stopping_ = false;

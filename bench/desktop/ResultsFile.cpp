@@ -11,6 +11,8 @@ namespace bench {
 
 std::string formatNumber(double value, int decimals)
 {
+    if (std::isnan(value))
+        return "not measured";
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, std::abs(value));
     const std::string digits = text;
@@ -28,6 +30,13 @@ std::string formatNumber(double value, int decimals)
 namespace {
 
 constexpr const char* analysisHeading = "## Analysis";
+// From this many measurements on, a figure gives its interquartile range.
+constexpr std::size_t quartilesFrom = 10;
+
+bool hasQuartiles(const Spread& spread)
+{
+    return spread.count >= quartilesFrom;
+}
 
 std::string cell(const Spread& spread, int decimals, bool derived)
 {
@@ -37,8 +46,12 @@ std::string cell(const Spread& spread, int decimals, bool derived)
         return formatNumber(spread.median, decimals) + " (from medians)";
     if (spread.count == 1)
         return formatNumber(spread.median, decimals) + " (n=1)";
-    return formatNumber(spread.median, decimals) + " [" + formatNumber(spread.min, decimals) + " – " +
-           formatNumber(spread.max, decimals) + "] (n=" + std::to_string(spread.count) + ")";
+    std::string text = formatNumber(spread.median, decimals) + " [" + formatNumber(spread.min, decimals) + " – " +
+                       formatNumber(spread.max, decimals);
+    if (hasQuartiles(spread))
+        text += "; IQR " + formatNumber(spread.lowerQuartile, decimals) + " – " +
+                formatNumber(spread.upperQuartile, decimals);
+    return text + "] (n=" + std::to_string(spread.count) + ")";
 }
 
 std::string ratio(const Figure& figure)
@@ -46,6 +59,23 @@ std::string ratio(const Figure& figure)
     if (!figure.peer || figure.peer->count == 0 || figure.morrowpad.count == 0 || figure.peer->median == 0)
         return "–";
     return formatNumber(figure.morrowpad.median / figure.peer->median, 2) + "×";
+}
+
+// Whether a value meets an upper limit.
+bool meets(double value, const Goal& goal)
+{
+    return goal.kind == Goal::Kind::LessThan ? value < goal.limit : value <= goal.limit;
+}
+
+// An upper limit on a figure with its interquartile range: met or missed by the whole middle
+// half of the measurements, or by the median alone when the limit lies within it.
+std::string verdictOverSpread(const Spread& spread, const Goal& goal)
+{
+    if (meets(spread.upperQuartile, goal))
+        return "**met**";
+    if (!meets(spread.lowerQuartile, goal))
+        return "**missed**";
+    return std::string(meets(spread.median, goal) ? "median **met**" : "median **missed**") + ", within the spread";
 }
 
 std::string verdict(const Figure& figure)
@@ -61,10 +91,10 @@ std::string verdict(const Figure& figure)
     bool met = false;
     switch (goal.kind) {
     case Goal::Kind::LessThan:
-        met = value < goal.limit;
-        break;
     case Goal::Kind::AtMost:
-        met = value <= goal.limit;
+        if (hasQuartiles(figure.morrowpad) && !figure.derived)
+            return verdictOverSpread(figure.morrowpad, goal);
+        met = meets(value, goal);
         break;
     case Goal::Kind::LessThanPeer:
         if (!figure.peer || figure.peer->count == 0)
@@ -109,9 +139,12 @@ void writeResults(const std::filesystem::path& file, const Run& run, const std::
     out << "# Benchmark results: Morrowpad side by side with " << run.peerName << "\n\n"
         << "Written by `bench/run.sh`" << (run.quick ? " in its quick mode (fewer and shorter runs)" : "")
         << " on " << run.date << "; the run took " << formatNumber(run.minutes, 0) << " minutes. Each figure is the "
-        << "median of n measurements, with the smallest and the largest in brackets. The ratio is Morrowpad's "
-        << "median over the peer's, both measured in the same run under the same X server. Goals are reported "
-        << "here, never asserted by a test.";
+        << "median of n measurements, with the smallest and the largest in brackets and, from " << quartilesFrom
+        << " measurements on, the interquartile range (IQR: the middle half of the measurements lies within it). "
+        << "The ratio is Morrowpad's median over the peer's, both measured in the same run under the same X server. "
+        << "Goals are reported here, never asserted by a test. A goal is judged on the median; where the figure has "
+        << "an IQR, it is met (or missed) only when the whole middle half meets (or misses) it, and otherwise the "
+        << "verdict is the median's, \"within the spread\": the figures do not tell it apart from the noise.";
     if (!run.baselineName.empty())
         out << " The column \"" << run.baselineName << "\" holds the figures of an older build of Morrowpad, "
             << "measured in the same run.";

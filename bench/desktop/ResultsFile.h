@@ -46,7 +46,7 @@ struct Run {
     std::string baselineName; // the older build's column heading; empty: no such column
 };
 
-// The value with the given decimals and its thousands apart ("12,345.6").
+// The value with the given decimals and its thousands apart ("12,345.6"); NaN: "not measured".
 std::string formatNumber(double value, int decimals);
 
 void writeResults(const std::filesystem::path& file, const Run& run, const std::vector<Figure>& figures);

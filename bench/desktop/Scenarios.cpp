@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "FigureParts.h"
 #include "ProcessUsage.h"
 
 namespace bench {
@@ -10,10 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The whole 100,000-record history is rewritten per copy; well above what that takes here.
-constexpr auto durableTimeout = 60s;
-// Start-up or show work (a history load, a list build) is over by then.
-constexpr auto settle = 2s;
 // A move over a list that redraws on hover draws within this even on a slow build.
 constexpr auto redrawTimeout = 2s;
 // Shows for memory come quickly one after another, as a user going through the list does.
@@ -47,36 +44,6 @@ bool showRepeatedly(Subject& subject, Keyboard& keyboard, int shows, std::chrono
 }
 
 } // namespace
-
-CopyTexts::Copy CopyTexts::next()
-{
-    Copy copy;
-    copy.marker = "bench copy " + std::to_string(++count_) + ":";
-    copy.text = copy.marker + " " + samples_.next();
-    return copy;
-}
-
-std::vector<double> copyToDisk(Subject& subject, ClipboardOwner& owner, CopyTexts& texts, int copies,
-                               std::chrono::milliseconds pause)
-{
-    std::vector<double> times;
-    FileWatch& file = subject.historyFile();
-    for (int i = 0; i < copies; ++i) {
-        const CopyTexts::Copy copy = texts.next();
-        file.discardWrites();
-        const Clock::time_point copied = owner.copy(copy.text);
-        // A save of something else (settings, a timer) is not the copy: wait for the one that is.
-        std::optional<Clock::time_point> written;
-        do
-            written = file.waitForWrite(durableTimeout);
-        while (written && !fileContains(file.file(), copy.marker));
-        if (!written)
-            break;
-        times.push_back(millisecondsBetween(copied, *written));
-        std::this_thread::sleep_for(pause);
-    }
-    return times;
-}
 
 std::vector<ShowTimes> showTimes(Subject& subject, Keyboard& keyboard, int shows, std::chrono::milliseconds pause,
                                  std::string& problem)

@@ -1,39 +1,16 @@
 #pragma once
-// The measurements both programs go through: a copy until it is durable on disk, many copies in
-// a row, the list shown with the hotkey (its time, the memory it keeps, the cost of its redraws)
-// and the cost of waiting idle.
+// The measurements both programs go through: the list shown with the hotkey (its time, the
+// memory it keeps, the cost of its redraws) and the cost of waiting idle.
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "ClipboardOwner.h"
 #include "Keyboard.h"
 #include "Pointer.h"
-#include "SampleHistory.h"
 #include "Subject.h"
 
 namespace bench {
-
-// Distinct texts to copy: a unique ASCII marker (found in the file whatever its encoding)
-// followed by a typical clipboard text of 20 to 200 bytes.
-class CopyTexts {
-public:
-    struct Copy {
-        std::string marker;
-        std::string text;
-    };
-    Copy next();
-
-private:
-    SampleTexts samples_{20, 200, 4321};
-    int count_ = 0;
-};
-
-// Milliseconds from taking CLIPBOARD to the history file being replaced with the copy in it,
-// for each of the copies; a copy that never became durable ends the list early.
-std::vector<double> copyToDisk(Subject& subject, ClipboardOwner& owner, CopyTexts& texts, int copies,
-                               std::chrono::milliseconds pause);
 
 // Each show of the list with Super+`, hidden with Escape after the pause and shown again after
 // another; a show that brought no frame or a hide that did not hide ends the list early, and

@@ -10,6 +10,9 @@ struct Spread {
     double min = 0;
     double max = 0;
     std::size_t count = 0;
+    // The 25th and 75th percentiles: the middle half of the measurements lies between them.
+    double lowerQuartile = 0;
+    double upperQuartile = 0;
 };
 
 // An empty set of values gives a count of 0 and zeros.
