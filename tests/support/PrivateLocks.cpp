@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -53,6 +55,48 @@ bool isDirectory(const char* path) noexcept
 {
     struct stat info {};
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The trees a check's programs come from and read (source, build, this test's own folder), where
+// they lie under /tmp: a clone there must stay in view when a fresh /tmp covers it.
+std::vector<std::string> treesUnderTmp()
+{
+    std::vector<std::string> trees;
+    const auto keep = [&](const std::filesystem::path& tree) {
+        const std::string path = tree.lexically_normal().string();
+        if (path.rfind("/tmp/", 0) == 0)
+            trees.push_back(path);
+    };
+    for (const char* variable : {"MORROWPAD_SOURCE_DIR", "MORROWPAD_BINARY_DIR"})
+        if (const char* value = std::getenv(variable); value && *value)
+            keep(std::filesystem::weakly_canonical(value));
+    std::error_code error;
+    keep(std::filesystem::read_symlink("/proc/self/exe", error).parent_path());
+    return trees;
+}
+
+// Covers /tmp with an empty file system, then binds each of trees back at its own path from the
+// /tmp it covered.
+bool freshTmpKeeping(const std::vector<std::string>& trees)
+{
+    std::vector<int> handles;
+    for (const std::string& tree : trees) {
+        const int handle = open(tree.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (handle < 0)
+            return false;
+        handles.push_back(handle);
+    }
+    if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
+        return false;
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        std::error_code error;
+        std::filesystem::create_directories(trees[i], error);
+        const std::string source = "/proc/self/fd/" + std::to_string(handles[i]);
+        if (error || mount(source.c_str(), trees[i].c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+            return false;
+        close(handles[i]);
+    }
+    return true;
 }
 
 } // namespace
@@ -103,6 +147,7 @@ std::string inFreshLockPlaces(const std::filesystem::path& home, const std::func
     if (user == nullptr)
         return "no home folder in the password database";
     const std::string userHome = user->pw_dir;
+    const std::vector<std::string> trees = treesUnderTmp();
     int fds[2];
     if (pipe(fds) != 0)
         return "no pipe";
@@ -112,7 +157,7 @@ std::string inFreshLockPlaces(const std::filesystem::path& home, const std::func
         // home lies under /tmp: it is bound before /tmp is covered.
         const bool fresh = enterNamespace() && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
                            && mount(home.c_str(), userHome.c_str(), nullptr, MS_BIND, nullptr) == 0
-                           && mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") == 0
+                           && freshTmpKeeping(trees)
                            && mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") == 0
                            && mkdir("/run/user", 0755) == 0;
         const std::string failure = fresh ? check() : std::string("no fresh lock places: ") + std::strerror(errno);
