@@ -72,7 +72,7 @@ HANDLE clipboardData(UINT format)
 // size) nor two conversions. Text that is not valid UTF-8 comes through CF_UNICODETEXT, whose
 // conversion replaces what is not. Data the owner did not deliver is not asked for again in the
 // other format: the read that follows fails, and says why, once.
-UINT textFormat()
+UINT findTextFormat()
 {
     if (GetACP() == CP_UTF8 && available(CF_TEXT)) {
         LockedBlock block(GetClipboardData(CF_TEXT));
@@ -98,6 +98,7 @@ ClipboardSession::~ClipboardSession()
 void ClipboardSession::open()
 {
     locked = false;
+    textFormat_.reset();
     for (int attempt = 0; attempt < kOpenAttempts && !locked; ++attempt) {
         SetLastError(ERROR_SUCCESS);
         locked = OpenClipboard(nullptr) != FALSE;
@@ -127,6 +128,7 @@ void ClipboardSession::close()
 
 bool ClipboardSession::empty()
 {
+    textFormat_.reset();
     return EmptyClipboard() != FALSE;
 }
 
@@ -140,6 +142,13 @@ bool ClipboardSession::is_available(ClipboardFormat format) const
     default:
         return format <= UINT32_MAX && available(static_cast<UINT>(format));
     }
+}
+
+unsigned ClipboardSession::textFormat() const
+{
+    if (!textFormat_)
+        textFormat_ = findTextFormat();
+    return *textFormat_;
 }
 
 std::uint64_t ClipboardSession::data_length(ClipboardFormat format) const

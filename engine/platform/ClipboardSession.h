@@ -2,6 +2,7 @@
 // The system clipboard held open for exactly one access-layer operation.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "ClipboardAccess.h"
 
@@ -28,5 +29,10 @@ public:
     bool is_marked_secret() const;
 
 private:
+    // The clipboard format the text is read from, found once while the clipboard is open: finding
+    // it checks the whole text, and a read asks for it twice (its length, then its bytes).
+    unsigned textFormat() const;
+
     bool locked = false;
+    mutable std::optional<unsigned> textFormat_;
 };
