@@ -4,6 +4,7 @@
 
 #include <X11/keysym.h>
 
+#include "FailedStarts.h"
 #include "FigureParts.h"
 #include "KeyRecorder.h"
 #include "ProcessUsage.h"
@@ -64,7 +65,7 @@ std::unique_ptr<MorrowpadRun> DesktopBench::startMorrowpad(const MorrowpadStart&
         return nullptr;
     auto run = std::make_unique<MorrowpadRun>(frames_, start);
     if (!run->ready()) {
-        morrowpadProblem_ = notReady(*run);
+        morrowpadProblem_ = failedStart(*run);
         morrowpadFailedAt_ = start.records;
         return nullptr;
     }
@@ -89,7 +90,7 @@ std::unique_ptr<PeerRun> DesktopBench::startPeer(int records, bool shown)
         return nullptr;
     auto run = std::make_unique<PeerRun>(frames_, peerHistories_, records);
     if (!run->ready()) {
-        peerProblem_ = "the peer did not start or take its history: " + lastLine(run->output());
+        peerProblem_ = "the peer did not start or take its history; " + keptLogNote("copyq", run->output());
         peerFailedAt_ = records;
         return nullptr;
     }

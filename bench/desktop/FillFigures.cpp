@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include "DesktopBench.h"
+#include "FailedStarts.h"
 #include "FigureParts.h"
 #include "KeyRecorder.h"
 #include "WholeList.h"
@@ -65,7 +66,7 @@ void DesktopBench::fillAfterStart()
         for (int i = 0; i < plan_.fillStarts && problem.empty(); ++i) {
             MorrowpadRun run(frames_, {.records = records});
             if (!run.ready()) {
-                problem = notReady(run);
+                problem = failedStart(run);
                 break;
             }
             WholeListWatch watch(run);
@@ -90,7 +91,7 @@ void DesktopBench::fillAfterStart()
             }
             MorrowpadRun run(frames_, {.records = records});
             if (!run.ready()) {
-                problem = notReady(run);
+                problem = failedStart(run);
                 break;
             }
             const Clock::time_point ready = *run.readyAt();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DesktopBench.h"
+#include "FailedStarts.h"
 #include "FigureParts.h"
 #include "ProcessUsage.h"
 #include "SampleHistory.h"
@@ -147,7 +148,7 @@ void DesktopBench::largeHistoryStart()
         const std::filesystem::path file = run.historyFile().file();
         fileMiB = static_cast<double>(std::filesystem::file_size(file)) / (1024 * 1024);
         if (!run.ready()) {
-            note = notReady(run);
+            note = failedStart(run);
         } else {
             frame.push_back(millisecondsBetween(run.startedAt(), *run.firstFrameAt()));
             ready.push_back(millisecondsBetween(run.startedAt(), *run.readyAt()));
