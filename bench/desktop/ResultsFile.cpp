@@ -114,8 +114,10 @@ std::string verdict(const Figure& figure)
 void writeRow(std::ostream& out, const Figure& figure, bool baselineColumn)
 {
     const std::string peer = figure.peer ? cell(*figure.peer, figure.decimals, figure.derived) : figure.peerNote;
-    out << "| " << figure.name << " (" << figure.unit << ") | " << cell(figure.morrowpad, figure.decimals, figure.derived)
-        << " | ";
+    const std::string morrowpad = figure.morrowpad.count == 0 && !figure.morrowpadNote.empty()
+                                      ? figure.morrowpadNote
+                                      : cell(figure.morrowpad, figure.decimals, figure.derived);
+    out << "| " << figure.name << " (" << figure.unit << ") | " << morrowpad << " | ";
     if (baselineColumn)
         out << (figure.baseline ? cell(*figure.baseline, figure.decimals, figure.derived) : "–") << " | ";
     out << peer << " | " << ratio(figure) << " | " << figure.goal.text << " | " << verdict(figure) << " |\n";

@@ -25,7 +25,8 @@ struct Figure {
     std::string name;
     std::string unit;
     int decimals = 1;
-    Spread morrowpad;        // count 0: not measured (see note)
+    Spread morrowpad;        // count 0: not measured (see note, or morrowpadNote)
+    std::string morrowpadNote; // in the cell instead of "not measured", where the figure would be wrong
     std::optional<Spread> peer; // nullopt: the peer has no such figure (see peerNote)
     std::string peerNote;
     Goal goal;
