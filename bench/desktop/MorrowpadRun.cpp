@@ -133,6 +133,12 @@ std::string MorrowpadRun::clipboardFailure()
     return log_.clipboardFailure();
 }
 
+std::vector<double> MorrowpadRun::hookStalls()
+{
+    std::lock_guard lock(mutex_);
+    return log_.hookStalls();
+}
+
 std::optional<std::size_t> MorrowpadRun::savesReported()
 {
     std::lock_guard lock(mutex_);

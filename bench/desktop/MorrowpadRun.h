@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "Clock.h"
@@ -57,6 +58,8 @@ public:
     std::optional<MorrowpadLog::Fill> fill();
     // Its last line on a clipboard read that failed; empty: none.
     std::string clipboardFailure();
+    // How long each stall of its keyboard hook lasted (ms).
+    std::vector<double> hookStalls();
 
 private:
     // Reads the program's output for as long as it runs: it logs much, and a full pipe would
