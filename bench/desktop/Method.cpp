@@ -160,9 +160,13 @@ std::string largeTexts(const Plan& plan)
            "- A start with one 200 MB record: Morrowpad starts with a history of one record of 200,000,000 "
            "bytes (as above) (" + counted(plan.largeHistoryStarts, "start") + "); start to ready and to the first "
            "frame as at any start; its peak resident memory (VmHWM) is read 2 s after the whole list is made. For "
-           "reference, the harness reads the same file whole and parses it into a JSON tree with nlohmann::json "
-           "(the general JSON library the engine builds with), 3 times, with the program idle; the goals take 3 "
-           "times that median, and 3 times the file's size.\n";
+           "reference, the harness reads the same file itself, with the program idle, 3 times each way: whole into "
+           "memory and nothing else (the floor of any load), and read whole and then parsed by nlohmann::json's "
+           "SAX parser (a pass with no tree; the general JSON library the engine builds with), by simdjson "
+           "(a fast parser, into its DOM) and into a JSON tree by nlohmann::json. The goals on start to ready "
+           "and to the first frame take 3 times the median of reading and parsing it with simdjson, the fastest "
+           "parse measured: a load of the file is held to what reading and parsing it well costs here. The "
+           "memory goal takes 3 times the file's size.\n";
 }
 
 std::string pasteAndIdle()
