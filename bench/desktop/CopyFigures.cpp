@@ -137,7 +137,8 @@ void DesktopBench::growth()
          .name = "each of " + std::to_string(plan_.growthCopies) + " copies back to back that bring the history to " +
                  grown + ", to the history file replaced",
          .unit = "ms", .morrowpad = times(morrowpad), .peer = times(peer), .note = note});
-    add(withColumns({.section = "Memory", .name = "resident with " + grown + ", " + copies + ", settled", .unit = "MiB"},
+    add(withColumns({.section = "Memory", .name = "resident with " + grown + ", " + copies + ", settled",
+                     .unit = "MiB"},
                     memory(morrowpad, &Growth::resident), memory(peer, &Growth::resident)));
     add(withColumns({.section = "Memory", .name = "peak resident with " + grown + ", " + copies, .unit = "MiB"},
                     memory(morrowpad, &Growth::peak), memory(peer, &Growth::peak)));
@@ -204,7 +205,8 @@ void DesktopBench::memoryOverCopies()
     add(withColumns({.section = section, .name = "growth over the " + allCopies + " copies (the rows above)",
                      .unit = "MiB", .goal = {Goal::Kind::AtMost, 3, "≤ 3"}, .note = note},
                     afterAll(morrowpad, growth), afterAll(peer, growth)));
-    add(withColumns({.section = section, .name = "growth per copy over the last " + formatNumber(all - half, 0) + " copies",
+    add(withColumns({.section = section,
+                     .name = "growth per copy over the last " + formatNumber(all - half, 0) + " copies",
                      .unit = "KiB", .decimals = 2},
                     afterAll(morrowpad, perCopy), afterAll(peer, perCopy)));
 }

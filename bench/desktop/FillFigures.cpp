@@ -173,8 +173,8 @@ void DesktopBench::fillAfterStart()
              .name = "the longest hold of a letter pressed after ready, while the list fills (the longest of each "
                      "start), " + history,
              .unit = "ms", .morrowpad = each(&TypedStart::longestAfterReady), .peerNote = "–"});
-        add({.section = section, .name = "every letter's press to its arrival from the process start to the fill's end, " +
-                                             history,
+        add({.section = section,
+             .name = "every letter's press to its arrival from the process start to the fill's end, " + history,
              .unit = "ms", .morrowpad = spreadOf(letters), .peerNote = "–"});
     }
 }

@@ -135,18 +135,18 @@ std::string fill(const Plan& plan)
            "line as it read them. In the other starts a small X client (the test suite's key recorder) holds the "
            "focus; the list is up at start with its keyboard hook on, which asks the program's main thread about "
            "every key and passes the key on when the answer says so, or after 300 ms without one (then keys go "
-           "on unasked until the main thread answers again, and the program logs how long that stall lasted). From just before the process is created, through its first frame and ready "
-           "(where the hook comes on and the start's last work is done), to the fill's line, the harness presses "
-           "a letter (which the list does not take) through XTest about every 50 ms, from a thread of its own, "
-           "each once the one before and its release have arrived; each letter is timed from its press to its "
-           "arrival at the focused client. That time is the hook's hold of the key (plus the server's delivery, "
-           "well under a millisecond here); letters pressed before the process was created are left out. The "
-           "rows give the longest hold of each start, when its letter was pressed (from ready, and in the note "
-           "from the process start beside that start's first frame and ready), the longest of the letters pressed "
-           "after ready (the fill alone), and every letter. A hold near 300 ms went on unanswered. From a build "
-           "that prints no line at the fill's end, the letters go on for as long as the starts with nothing "
-           "pressed took from ready to going quiet (the letters' own work keeps the program from going quiet), "
-           "and the rows say so.\n";
+           "on unasked until the main thread answers again, and the program logs how long that stall lasted). "
+           "From just before the process is created, through its first frame and ready, to the fill's line, the "
+           "harness presses a letter (which the list does not take) through XTest about every 50 ms, from a "
+           "thread of its own, each once the one before and its release have arrived; each letter is timed from "
+           "its press to its arrival at the focused client. That time is the hook's hold of the key (plus the "
+           "server's delivery, well under a millisecond here); letters pressed before the process was created "
+           "are left out. The rows give the longest hold of each start, when its letter was pressed (from ready, "
+           "and in the note from the process start beside that start's first frame and ready), the longest of "
+           "the letters pressed after ready (the fill alone), and every letter. A hold of about 300 ms or more "
+           "is a key the hook let go on unanswered. From a build that prints no line at the fill's end, the letters go on for as long as the "
+           "starts with nothing pressed took from ready to going quiet (the letters' own work keeps the program "
+           "from going quiet), and the rows say so.\n";
 }
 
 std::string largeTexts(const Plan& plan)

@@ -88,7 +88,8 @@ DesktopBench::Starts DesktopBench::peerStarts(int records)
     for (int i = 0; i < plan_.startUps; ++i) {
         PeerRun run(frames_, peerHistories_, records, true);
         if (!run.ready()) {
-            starts.problem = "the peer did not start, or its log did not show it ready; " + keptLogNote("copyq", run.output());
+            starts.problem =
+                "the peer did not start, or its log did not show it ready; " + keptLogNote("copyq", run.output());
             break;
         }
         starts.ready.push_back(run.startTimes()->ready());
