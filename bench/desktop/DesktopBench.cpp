@@ -1,5 +1,6 @@
 #include "DesktopBench.h"
 
+#include <algorithm>
 #include <thread>
 
 #include <X11/keysym.h>
@@ -7,6 +8,7 @@
 #include "FailedStarts.h"
 #include "FigureParts.h"
 #include "KeyRecorder.h"
+#include "MachineDescription.h"
 #include "ProcessUsage.h"
 #include "WholeList.h"
 
@@ -199,9 +201,11 @@ std::vector<Figure> DesktopBench::run()
     for (const Step& step : steps()) {
         if (!plan_.takes(step.name))
             continue;
+        highestLoad_ = std::max(highestLoad_, oneMinuteLoad());
         progress(step.title);
         (this->*step.take)();
     }
+    highestLoad_ = std::max(highestLoad_, oneMinuteLoad());
     progress("done");
     return figures_;
 }

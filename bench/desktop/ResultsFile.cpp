@@ -154,7 +154,9 @@ void writeResults(const std::filesystem::path& file, const Run& run, const std::
     out << "## Machine\n\n| | |\n|---|---|\n";
     for (const auto& [what, value] : run.machine)
         out << "| " << what << " | " << value << " |\n";
-    out << "| load average at end | " << run.loadAtEnd << " |\n\n";
+    out << "| load average at end | " << run.loadAtEnd << " |\n"
+        << "| highest 1 min load average at a step's start or the end | " << formatNumber(run.highestLoad, 2)
+        << " |\n\n";
 
     out << "## Figures\n";
     // Sections in the order they first appear, each with all of its figures.

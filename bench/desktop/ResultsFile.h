@@ -41,6 +41,7 @@ struct Run {
     std::string date;
     double minutes = 0;
     std::string loadAtEnd;
+    double highestLoad = 0; // the 1 minute load average, highest at a step's start or the end
     bool quick = false;
     std::string method; // how the figures were taken
     std::string engineOutput; // what the engine benchmarks printed; empty when they did not run
