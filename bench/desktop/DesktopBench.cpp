@@ -1,11 +1,14 @@
 #include "DesktopBench.h"
 
+#include <algorithm>
 #include <thread>
 
 #include <X11/keysym.h>
 
+#include "FailedStarts.h"
 #include "FigureParts.h"
 #include "KeyRecorder.h"
+#include "MachineDescription.h"
 #include "ProcessUsage.h"
 #include "WholeList.h"
 
@@ -64,7 +67,7 @@ std::unique_ptr<MorrowpadRun> DesktopBench::startMorrowpad(const MorrowpadStart&
         return nullptr;
     auto run = std::make_unique<MorrowpadRun>(frames_, start);
     if (!run->ready()) {
-        morrowpadProblem_ = notReady(*run);
+        morrowpadProblem_ = failedStart(*run);
         morrowpadFailedAt_ = start.records;
         return nullptr;
     }
@@ -89,7 +92,7 @@ std::unique_ptr<PeerRun> DesktopBench::startPeer(int records, bool shown)
         return nullptr;
     auto run = std::make_unique<PeerRun>(frames_, peerHistories_, records);
     if (!run->ready()) {
-        peerProblem_ = "the peer did not start or take its history: " + lastLine(run->output());
+        peerProblem_ = "the peer did not start or take its history; " + keptLogNote("copyq", run->output());
         peerFailedAt_ = records;
         return nullptr;
     }
@@ -198,9 +201,11 @@ std::vector<Figure> DesktopBench::run()
     for (const Step& step : steps()) {
         if (!plan_.takes(step.name))
             continue;
+        highestLoad_ = std::max(highestLoad_, oneMinuteLoad());
         progress(step.title);
         (this->*step.take)();
     }
+    highestLoad_ = std::max(highestLoad_, oneMinuteLoad());
     progress("done");
     return figures_;
 }

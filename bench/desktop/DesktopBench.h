@@ -28,6 +28,9 @@ public:
     DesktopBench(Plan plan, std::string baselineProgram);
 
     std::vector<Figure> run();
+    // The highest 1 minute load average seen at the start of a step and at the end: a run on a
+    // busy machine says so even where the load fell by its end.
+    double highestLoad() const { return highestLoad_; }
 
     // A step of the run: its name (for --only), what the progress line calls it, its figures.
     struct Step {
@@ -92,6 +95,7 @@ private:
     PeerHistories peerHistories_;
     testsupport::TempDir files_;
     std::vector<Figure> figures_;
+    double highestLoad_ = 0;
     std::string morrowpadProblem_;
     std::optional<int> morrowpadFailedAt_;
     std::string peerProblem_;

@@ -10,23 +10,6 @@ std::string joined(const std::string& first, const std::string& second)
     return first.empty() ? second : second.empty() ? first : first + "; " + second;
 }
 
-std::string lastLine(std::string output)
-{
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-        output.pop_back();
-    const std::size_t start = output.rfind('\n');
-    std::string line = start == std::string::npos ? output : output.substr(start + 1);
-    return line.empty() ? "(nothing)" : "`" + line + "`";
-}
-
-std::string notReady(MorrowpadRun& run)
-{
-    std::string missing = !run.firstFrameAt() ? "drew no frame" : "";
-    if (!run.readyAt())
-        missing += std::string(missing.empty() ? "" : " and ") + "never printed that its hotkey was registered";
-    return "the program " + missing + " within the time-out; its last log line: " + lastLine(run.outputTail());
-}
-
 std::string escapesNote(int repeated)
 {
     if (repeated == 0)

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "MorrowpadRun.h"
 #include "Statistics.h"
 #include "Subject.h"
 
@@ -18,10 +17,6 @@ inline constexpr std::chrono::milliseconds betweenSteps{500};
 
 // Two notes as one, either of them possibly empty.
 std::string joined(const std::string& first, const std::string& second);
-// The last line the program printed, for a note on why it gave no figure.
-std::string lastLine(std::string output);
-// Why a Morrowpad that was started did not get ready.
-std::string notReady(MorrowpadRun& run);
 // Says so where a list stayed up after Escape until it was pressed again (repeated times).
 std::string escapesNote(int repeated);
 // A line on the harness's progress, with the time since the first.

@@ -2,10 +2,10 @@
 #include <filesystem>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "DesktopBench.h"
+#include "FailedStarts.h"
 #include "FigureParts.h"
+#include "JsonReferences.h"
 #include "ProcessUsage.h"
 #include "SampleHistory.h"
 #include "WholeList.h"
@@ -23,7 +23,7 @@ constexpr int largeCopyRecords = 1'000;
 constexpr auto largeCopyTimeout = 2min;
 constexpr std::size_t largeRecordBytes = 200'000'000;
 constexpr auto largeStartTimeout = std::chrono::minutes(10);
-// Times the harness reads and parses the large history file itself, for reference.
+// Times the harness reads the large history file itself each way, for reference.
 constexpr int referenceLoads = 3;
 
 // What one run with the large copy gave.
@@ -56,13 +56,20 @@ LargeCopy copyLarge(Subject& subject, ClipboardOwner& owner, CopyTexts& texts, K
     return result;
 }
 
-// Milliseconds to read the file whole and parse it into a JSON tree, in the harness.
-double readAndParse(const std::filesystem::path& file)
-{
-    const Clock::time_point start = Clock::now();
-    const nlohmann::json value = nlohmann::json::parse(testsupport::readFile(file));
-    return millisecondsBetween(start, Clock::now());
-}
+// The harness's own reads of the large history file, each way referenceLoads times.
+struct References {
+    std::vector<double> read, sax, fast, tree;
+
+    void take(const std::filesystem::path& file)
+    {
+        for (int load = 0; load < referenceLoads; ++load) {
+            read.push_back(readWhole(file));
+            sax.push_back(readAndPassSax(file));
+            fast.push_back(readAndParseFast(file));
+            tree.push_back(readAndParseTree(file));
+        }
+    }
+};
 
 } // namespace
 
@@ -139,7 +146,8 @@ void DesktopBench::largeCopy()
 
 void DesktopBench::largeHistoryStart()
 {
-    std::vector<double> frame, ready, peak, reference;
+    std::vector<double> frame, ready, peak;
+    References references;
     double fileMiB = 0;
     std::string note;
     for (int i = 0; i < plan_.largeHistoryStarts && note.empty(); ++i) {
@@ -147,7 +155,7 @@ void DesktopBench::largeHistoryStart()
         const std::filesystem::path file = run.historyFile().file();
         fileMiB = static_cast<double>(std::filesystem::file_size(file)) / (1024 * 1024);
         if (!run.ready()) {
-            note = notReady(run);
+            note = failedStart(run);
         } else {
             frame.push_back(millisecondsBetween(run.startedAt(), *run.firstFrameAt()));
             ready.push_back(millisecondsBetween(run.startedAt(), *run.readyAt()));
@@ -158,21 +166,30 @@ void DesktopBench::largeHistoryStart()
                 note = "the list was still being made 5 minutes after the program was ready";
             }
         }
-        // With the program idle, or stopped short; the file is in the page cache for both alike.
-        if (reference.empty())
-            for (int load = 0; load < referenceLoads; ++load)
-                reference.push_back(readAndParse(file));
+        // With the program idle, or stopped short; the file is in the page cache for all alike.
+        if (references.read.empty())
+            references.take(file);
     }
 
     const char* section = "A start with one 200 MB record";
     const char* peerNote = "– (Morrowpad only)";
-    const double limit = 3 * medianOf(spreadOf(reference));
-    const Goal threeReads{Goal::Kind::AtMost, limit, "≤ 3× reading and parsing it (" + formatNumber(limit, 0) + ")"};
-    add({.section = section,
-         .name = "reading the history file (" + formatNumber(fileMiB, 0) + " MiB) and parsing it, for reference",
-         .unit = "ms", .decimals = 0, .morrowpad = spreadOf(reference), .peerNote = peerNote, .note = note});
+    // The goal is set by the fast parser: a program's load of the file is held to what reading
+    // and parsing it well costs, not to a slow parse.
+    const double limit = 3 * medianOf(spreadOf(references.fast));
+    const Goal threeReads{Goal::Kind::AtMost, limit,
+                          "≤ 3× reading it and parsing it with simdjson (" + formatNumber(limit, 0) + ")"};
+    const auto reference = [&](const std::string& name, const std::vector<double>& times) {
+        add({.section = section, .name = name, .unit = "ms", .decimals = 0, .morrowpad = spreadOf(times),
+             .peerNote = peerNote});
+    };
+    reference("reading the history file (" + formatNumber(fileMiB, 0) + " MiB) whole and nothing else, for reference",
+              references.read);
+    reference("reading it and passing over it with nlohmann::json's SAX parser (no tree), for reference",
+              references.sax);
+    reference("reading it and parsing it with simdjson (into its DOM): the goals' reference", references.fast);
+    reference("reading it and parsing it into a JSON tree with nlohmann::json, for reference", references.tree);
     add({.section = section, .name = "process start to ready", .unit = "ms", .decimals = 0,
-         .morrowpad = spreadOf(ready), .peerNote = peerNote, .goal = threeReads});
+         .morrowpad = spreadOf(ready), .peerNote = peerNote, .goal = threeReads, .note = note});
     add({.section = section, .name = "process start to the list shown (its first frame)", .unit = "ms", .decimals = 0,
          .morrowpad = spreadOf(frame), .peerNote = peerNote, .goal = threeReads});
     add({.section = section, .name = "peak resident after start", .unit = "MiB", .decimals = 0,

@@ -54,6 +54,14 @@ std::vector<std::pair<std::string, std::string>> describeMachine()
     };
 }
 
+double oneMinuteLoad()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
 std::string loadAverage()
 {
     std::ifstream in("/proc/loadavg");

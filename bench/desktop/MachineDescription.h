@@ -12,5 +12,7 @@ std::vector<std::pair<std::string, std::string>> describeMachine();
 
 // The 1, 5 and 15 minute load averages.
 std::string loadAverage();
+// The 1 minute load average alone.
+double oneMinuteLoad();
 
 } // namespace bench

@@ -134,15 +134,19 @@ std::string fill(const Plan& plan)
            "nothing pressed; \"ready to the fill's end\" is the harness's own, from the ready line to the fill's "
            "line as it read them. In the other starts a small X client (the test suite's key recorder) holds the "
            "focus; the list is up at start with its keyboard hook on, which asks the program's main thread about "
-           "every key and passes the key on when the answer says so, or after 300 ms without one. From the "
-           "program's ready on, the harness presses a letter (which the list does not take) through XTest about "
-           "every 50 ms, each once the one before and its release have arrived, until the fill's line; each "
-           "letter is timed from its press to its arrival at the focused client. That time is the hook's answer "
-           "(plus the server's delivery, well under a millisecond here): the longest of a start is the longest "
-           "the hook held a key during that fill; one near 300 ms went on unanswered. From a build that prints "
-           "no line at the fill's end, the letters are pressed for as long as the starts with nothing pressed "
-           "took from ready to going quiet (the letters' own work keeps the program from going quiet), and the "
-           "rows say so.\n";
+           "every key and passes the key on when the answer says so, or after 300 ms without one (then keys go "
+           "on unasked until the main thread answers again, and the program logs how long that stall lasted). "
+           "From just before the process is created, through its first frame and ready, to the fill's line, the "
+           "harness presses a letter (which the list does not take) through XTest about every 50 ms, from a "
+           "thread of its own, each once the one before and its release have arrived; each letter is timed from "
+           "its press to its arrival at the focused client. That time is the hook's hold of the key (plus the "
+           "server's delivery, well under a millisecond here); letters pressed before the process was created "
+           "are left out. The rows give the longest hold of each start, when its letter was pressed (from ready, "
+           "and in the note from the process start beside that start's first frame and ready), the longest of "
+           "the letters pressed after ready (the fill alone), and every letter. A hold of about 300 ms or more "
+           "is a key the hook let go on unanswered. From a build that prints no line at the fill's end, the letters go on for as long as the "
+           "starts with nothing pressed took from ready to going quiet (the letters' own work keeps the program "
+           "from going quiet), and the rows say so.\n";
 }
 
 std::string largeTexts(const Plan& plan)
@@ -156,9 +160,13 @@ std::string largeTexts(const Plan& plan)
            "- A start with one 200 MB record: Morrowpad starts with a history of one record of 200,000,000 "
            "bytes (as above) (" + counted(plan.largeHistoryStarts, "start") + "); start to ready and to the first "
            "frame as at any start; its peak resident memory (VmHWM) is read 2 s after the whole list is made. For "
-           "reference, the harness reads the same file whole and parses it into a JSON tree with nlohmann::json "
-           "(the general JSON library the engine builds with), 3 times, with the program idle; the goals take 3 "
-           "times that median, and 3 times the file's size.\n";
+           "reference, the harness reads the same file itself, with the program idle, 3 times each way: whole into "
+           "memory and nothing else (the floor of any load), and read whole and then parsed by nlohmann::json's "
+           "SAX parser (a pass with no tree; the general JSON library the engine builds with), by simdjson "
+           "(a fast parser, into its DOM) and into a JSON tree by nlohmann::json. The goals on start to ready "
+           "and to the first frame take 3 times the median of reading and parsing it with simdjson, the fastest "
+           "parse measured: a load of the file is held to what reading and parsing it well costs here. The "
+           "memory goal takes 3 times the file's size.\n";
 }
 
 std::string pasteAndIdle()

@@ -1,6 +1,7 @@
 #include "MorrowpadLog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace bench {
@@ -16,6 +17,8 @@ constexpr std::string_view fillText = "[List] filled ";
 constexpr std::string_view saveText = "[JsonDb] Successfully save json to file: data/history.mdb";
 // "[ClipboardMgr] Clipboard read failed: <why>", where the owner did not deliver in time.
 constexpr std::string_view clipboardFailureText = "[ClipboardMgr] Clipboard read failed";
+// "[OsMgr] keyboard hook stalled for <ms> ms: keys went on to the focused program"
+constexpr std::string_view hookStallText = "keyboard hook stalled for ";
 
 std::optional<MorrowpadLog::Fill> parseFill(std::string_view line, Clock::time_point at)
 {
@@ -46,6 +49,8 @@ bool MorrowpadLog::read(const std::string& output, Clock::time_point now)
             timed = true;
         } else if (const std::size_t failure = line.find(clipboardFailureText); failure != std::string_view::npos) {
             clipboardFailure_ = line.substr(failure);
+        } else if (const std::size_t stall = line.find(hookStallText); stall != std::string_view::npos) {
+            hookStalls_.push_back(std::atof(std::string(line.substr(stall + hookStallText.size())).c_str()));
         } else if (!fill_) {
             fill_ = parseFill(line, now);
             timed = timed || fill_;

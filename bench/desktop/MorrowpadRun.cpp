@@ -1,5 +1,7 @@
 #include "MorrowpadRun.h"
 
+#include <algorithm>
+
 #include "SampleHistory.h"
 
 namespace bench {
@@ -8,7 +10,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t tailSize = 4096;
+// A program that ended is noticed within this while its first frame is awaited.
+constexpr std::chrono::milliseconds endCheckInterval{250};
 
 // The records are typical clipboard texts of 20 to 200 bytes.
 void writeHistory(const testsupport::TempDir& dir, const MorrowpadStart& start)
@@ -26,7 +29,7 @@ std::string morrowpadProgram()
 }
 
 MorrowpadRun::MorrowpadRun(FrameWatch& frames, const MorrowpadStart& start)
-    : frames_(frames)
+    : frames_(frames), startTimeout_(start.startTimeout)
 {
     if (start.records > 0 || start.largeRecord > 0)
         writeHistory(dir_, start);
@@ -58,14 +61,26 @@ MorrowpadRun::MorrowpadRun(FrameWatch& frames, const MorrowpadStart& start)
     // The frame is watched here and the log on the reader's thread, so that each is timed
     // when it happens, whichever comes first.
     reader_ = std::thread([this] { readOutput(); });
-    if (const auto frame = frames_.waitForFirstFrame(process_->pid(), start.startTimeout)) {
-        firstFrameAt_ = frame->at;
-        window_ = frame->window;
-    }
+    waitForFirstFrame();
     list_ = std::make_unique<ListWindow>(frames_, process_->pid(), window_);
     std::unique_lock lock(mutex_);
-    logged_.wait_until(lock, startedAt_ + start.startTimeout, [this] { return log_.readyAt() || ended_; });
+    logged_.wait_until(lock, startedAt_ + startTimeout_, [this] { return log_.readyAt() || exitStatus_; });
     readyAt_ = log_.readyAt();
+}
+
+void MorrowpadRun::waitForFirstFrame()
+{
+    const Clock::time_point deadline = startedAt_ + startTimeout_;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (const auto frame = frames_.waitForFirstFrame(pid(), std::clamp(left, 0ms, endCheckInterval))) {
+            firstFrameAt_ = frame->at;
+            window_ = frame->window;
+            return;
+        }
+        if (exitStatus() || Clock::now() >= deadline)
+            return;
+    }
 }
 
 MorrowpadRun::~MorrowpadRun()
@@ -88,16 +103,20 @@ void MorrowpadRun::readOutput()
         }
         const bool running = process_->running();
         process_->waitForMoreOutput(50ms);
+        // Its status once it has ended, with the last of its output read.
+        const std::optional<int> status = running ? std::nullopt : process_->wait(0ms);
         const std::string& output = process_->output();
         const Clock::time_point now = Clock::now();
         std::lock_guard lock(mutex_);
         const bool timed = log_.read(output, now);
-        outputTail_ = output.substr(output.size() - std::min(output.size(), tailSize));
-        if (!running)
-            ended_ = true;
-        if (timed || ended_)
+        output_.append(output, output_.size());
+        if (status) {
+            exitStatus_ = status;
+            endedAt_ = now;
+        }
+        if (timed || status)
             logged_.notify_all();
-        if (ended_)
+        if (status)
             return;
     }
 }
@@ -114,6 +133,12 @@ std::string MorrowpadRun::clipboardFailure()
     return log_.clipboardFailure();
 }
 
+std::vector<double> MorrowpadRun::hookStalls()
+{
+    std::lock_guard lock(mutex_);
+    return log_.hookStalls();
+}
+
 std::optional<std::size_t> MorrowpadRun::savesReported()
 {
     std::lock_guard lock(mutex_);
@@ -123,16 +148,28 @@ std::optional<std::size_t> MorrowpadRun::savesReported()
 std::optional<Clock::time_point> MorrowpadRun::waitForSaveReported(std::size_t index, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex_);
-    if (!logged_.wait_for(lock, timeout, [&] { return log_.saves().size() > index || ended_; }) ||
+    if (!logged_.wait_for(lock, timeout, [&] { return log_.saves().size() > index || exitStatus_; }) ||
         log_.saves().size() <= index)
         return std::nullopt;
     return log_.saves()[index];
 }
 
-std::string MorrowpadRun::outputTail()
+std::string MorrowpadRun::output()
 {
     std::lock_guard lock(mutex_);
-    return outputTail_;
+    return output_;
+}
+
+std::optional<int> MorrowpadRun::exitStatus()
+{
+    std::lock_guard lock(mutex_);
+    return exitStatus_;
+}
+
+std::optional<Clock::time_point> MorrowpadRun::endedAt()
+{
+    std::lock_guard lock(mutex_);
+    return endedAt_;
 }
 
 } // namespace bench

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "Clock.h"
@@ -43,8 +44,12 @@ public:
     std::optional<Clock::time_point> waitForSaveReported(std::size_t index, std::chrono::milliseconds timeout) override;
 
     bool ready() const { return readyAt_.has_value() && window_ != 0; }
-    // The end of what the program printed, to tell what went wrong when it did not get ready.
-    std::string outputTail();
+    // Everything the program printed so far, to tell what went wrong when it did not get ready.
+    std::string output();
+    // How it ended (the raw wait status) and when the harness saw it end; nullopt while it runs.
+    std::optional<int> exitStatus();
+    std::optional<Clock::time_point> endedAt();
+    std::chrono::seconds startTimeout() const { return startTimeout_; }
     Clock::time_point startedAt() const { return startedAt_; }
     std::optional<Clock::time_point> firstFrameAt() const { return firstFrameAt_; }
     std::optional<Clock::time_point> readyAt() const { return readyAt_; }
@@ -53,13 +58,18 @@ public:
     std::optional<MorrowpadLog::Fill> fill();
     // Its last line on a clipboard read that failed; empty: none.
     std::string clipboardFailure();
+    // How long each stall of its keyboard hook lasted (ms).
+    std::vector<double> hookStalls();
 
 private:
     // Reads the program's output for as long as it runs: it logs much, and a full pipe would
     // stop it. Times the lines the harness waits for as they arrive.
     void readOutput();
+    // The first frame of the program's window, given up on once the program has ended.
+    void waitForFirstFrame();
 
     FrameWatch& frames_;
+    std::chrono::seconds startTimeout_;
     testsupport::TempDir dir_;
     std::unique_ptr<FileWatch> history_;
     Clock::time_point startedAt_;
@@ -72,8 +82,9 @@ private:
     std::mutex mutex_;
     std::condition_variable logged_; // a timed line arrived, or the program ended
     MorrowpadLog log_;
-    std::string outputTail_;
-    bool ended_ = false;
+    std::string output_;
+    std::optional<int> exitStatus_;
+    std::optional<Clock::time_point> endedAt_;
     bool stopping_ = false;
     std::thread reader_;
 };

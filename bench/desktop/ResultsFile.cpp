@@ -114,8 +114,10 @@ std::string verdict(const Figure& figure)
 void writeRow(std::ostream& out, const Figure& figure, bool baselineColumn)
 {
     const std::string peer = figure.peer ? cell(*figure.peer, figure.decimals, figure.derived) : figure.peerNote;
-    out << "| " << figure.name << " (" << figure.unit << ") | " << cell(figure.morrowpad, figure.decimals, figure.derived)
-        << " | ";
+    const std::string morrowpad = figure.morrowpad.count == 0 && !figure.morrowpadNote.empty()
+                                      ? figure.morrowpadNote
+                                      : cell(figure.morrowpad, figure.decimals, figure.derived);
+    out << "| " << figure.name << " (" << figure.unit << ") | " << morrowpad << " | ";
     if (baselineColumn)
         out << (figure.baseline ? cell(*figure.baseline, figure.decimals, figure.derived) : "–") << " | ";
     out << peer << " | " << ratio(figure) << " | " << figure.goal.text << " | " << verdict(figure) << " |\n";
@@ -152,7 +154,9 @@ void writeResults(const std::filesystem::path& file, const Run& run, const std::
     out << "## Machine\n\n| | |\n|---|---|\n";
     for (const auto& [what, value] : run.machine)
         out << "| " << what << " | " << value << " |\n";
-    out << "| load average at end | " << run.loadAtEnd << " |\n\n";
+    out << "| load average at end | " << run.loadAtEnd << " |\n"
+        << "| highest 1 min load average at a step's start or the end | " << formatNumber(run.highestLoad, 2)
+        << " |\n\n";
 
     out << "## Figures\n";
     // Sections in the order they first appear, each with all of its figures.

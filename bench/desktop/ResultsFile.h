@@ -25,7 +25,8 @@ struct Figure {
     std::string name;
     std::string unit;
     int decimals = 1;
-    Spread morrowpad;        // count 0: not measured (see note)
+    Spread morrowpad;        // count 0: not measured (see note, or morrowpadNote)
+    std::string morrowpadNote; // in the cell instead of "not measured", where the figure would be wrong
     std::optional<Spread> peer; // nullopt: the peer has no such figure (see peerNote)
     std::string peerNote;
     Goal goal;
@@ -40,6 +41,7 @@ struct Run {
     std::string date;
     double minutes = 0;
     std::string loadAtEnd;
+    double highestLoad = 0; // the 1 minute load average, highest at a step's start or the end
     bool quick = false;
     std::string method; // how the figures were taken
     std::string engineOutput; // what the engine benchmarks printed; empty when they did not run

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "DesktopBench.h"
+#include "FailedStarts.h"
 #include "FigureParts.h"
 #include "ProcessUsage.h"
 #include "WholeList.h"
@@ -45,7 +46,7 @@ DesktopBench::Starts DesktopBench::morrowpadStarts(int records, const std::strin
     for (int i = 0; i < plan_.startUps; ++i) {
         MorrowpadRun run(frames_, {.records = records, .program = program});
         if (!run.ready()) {
-            starts.problem = notReady(run);
+            starts.problem = failedStart(run);
             break;
         }
         starts.frame.push_back(millisecondsBetween(run.startedAt(), *run.firstFrameAt()));
@@ -87,7 +88,8 @@ DesktopBench::Starts DesktopBench::peerStarts(int records)
     for (int i = 0; i < plan_.startUps; ++i) {
         PeerRun run(frames_, peerHistories_, records, true);
         if (!run.ready()) {
-            starts.problem = "the peer did not start, or its log did not show it ready: " + lastLine(run.output());
+            starts.problem =
+                "the peer did not start, or its log did not show it ready; " + keptLogNote("copyq", run.output());
             break;
         }
         starts.ready.push_back(run.startTimes()->ready());

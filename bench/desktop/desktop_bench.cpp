@@ -94,10 +94,12 @@ int main(int argc, char** argv)
 
     testsupport::XServer xserver({.windowManager = true});
     testsupport::DBusSession bus;
-    std::vector<Figure> figures = DesktopBench(plan, baselineProgram).run();
+    DesktopBench desktop(plan, baselineProgram);
+    std::vector<Figure> figures = desktop.run();
 
     run.minutes = millisecondsBetween(start, Clock::now()) / 60'000;
     run.loadAtEnd = loadAverage();
+    run.highestLoad = desktop.highestLoad();
     writeResults(file, run, figures);
     std::printf("%s written\n", file.c_str());
     return 0;
