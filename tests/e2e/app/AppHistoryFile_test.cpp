@@ -109,6 +109,21 @@ TEST_F(AppTest, ASecondProcessOnTheSameDataFolderStopsAndTheFirstGoesOn)
     stopCleanly();
 }
 
+// Another tool may leave nulls in a record's lists: such a history goes on being saved, its
+// records as they were.
+TEST_F(AppTest, AHistoryWithNullsInsideItsListsGoesOnBeingSaved)
+{
+    const json older = json::parse(R"({"tags": ["x", null, "y"], "pair": [null, "b"], "text": "older", "ts": 1})");
+    dir.write(dataFilePath, json{{"history", {{"1", older}}}, {"kept", {nullptr, 2}}}.dump());
+    start();
+    ASSERT_TRUE(copyAndWaitForSave("new")) << app->output();
+    stopCleanly();
+    const json saved = json::parse(dataFile());
+    EXPECT_EQ(saved["history"]["1"], older);
+    EXPECT_EQ(saved["kept"], json::parse("[null, 2]"));
+    EXPECT_EQ(texts(saved), (std::vector<std::string>{"older", "new"}));
+}
+
 // The notification server is dunst on the test's own session bus.
 class SaveNotices : public AppTest {
 protected:

@@ -127,7 +127,7 @@ TEST_F(ZDbBindModLuaTest, ErrorsFromBelowEndTheScriptCall)
         {"zdb.json.load_json_with_key('plain.json', 'k')", "Invalid base64 encoded data - "},
         {"zdb.json.save_json('loop/x.json', {a = 1})", "loop"},
         {"zdb.json.is_json_file_exist('loop')", "loop"},
-        {"zdb.json.save_json('y.json', {[2] = 1, [3] = 2})", "string"},
+        {"zdb.json.save_json('y.json', {[0] = 1, [3] = 2})", "string"},
     };
     for (const auto& c : cases) {
         const std::string message = errorOf(c.code);
@@ -166,8 +166,8 @@ TEST_F(ZDbBindModLuaTest, SavedFilesAreTheTreePathsBytes)
 TEST_F(ZDbBindModLuaTest, RefusedValuesRaiseTheTreePathsErrors)
 {
     const std::string cases[] = {
-        "{[2] = 'b', [3] = 'c'}",
-        "{history = {[7] = {}}}",
+        "{[0] = 'b', [3] = 'c'}",
+        "{history = {[5000] = {}}}",
         "(function() local t = {} t.self = t return t end)()",
         "(function() local t = {} local c = t for i = 1, 300 do c.x = {} c = c.x end return t end)()",
         "{setmetatable({}, {__len = function() return 1.5 end})}",
