@@ -23,6 +23,7 @@
 
 #include "ChildProcess.h"
 #include "ServicesTestSupport.h"
+#include "core/ExitReport.h"
 #include "services/ReplacedFileRelease.h"
 
 namespace fs = std::filesystem;
@@ -329,6 +330,13 @@ TEST_F(JsonDbMgrTest, SaveFailuresReportFalseAndKeepTheOldFile)
     EXPECT_TRUE(fs::is_directory("target/inside"));
     EXPECT_EQ(tempFilesIn("."), std::vector<std::string>{});
     EXPECT_TRUE(log->contains("[JsonDb] Failed to save json to file: target."));
+
+    // The quit tells of a file whose last save failed, until a save of it works.
+    const auto unsaved = [] { return ExitReport::instance()->outcome(true).line; };
+    EXPECT_NE(unsaved().find("file/data.json"), std::string::npos) << unsaved();
+    fs::remove("file");
+    ASSERT_TRUE(db.saveJson("file/data.json", json{{"a", 1}}, ""));
+    EXPECT_EQ(unsaved().find("file/data.json"), std::string::npos) << unsaved();
 }
 
 // In a child: a file-size limit makes the write fail part way, as a full disk would.
