@@ -3,6 +3,7 @@
 #include <fmt/ostream.h>
 
 #include "EngineLogger.h"
+#include "ExitReport.h"
 #include "ScriptConfiguration.h"
 
 namespace {
@@ -26,7 +27,10 @@ std::string guardId(const nlohmann::json& scriptConfiguration)
 
 bool GuardMgr::init()
 {
-    return !isAnotherInstanceRunning();
+    if (!isAnotherInstanceRunning())
+        return true;
+    ExitReport::instance()->alreadyRunning();
+    return false;
 }
 
 void GuardMgr::shutdown()

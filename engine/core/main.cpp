@@ -1,6 +1,7 @@
 // The process entry: pre-stage, the start stages "BeforeInit" and "Init", the frame loop,
 // shutdown and post-shutdown. Each stage calls one hook on each manager in a fixed order and
-// stops at the first false; shutdown runs on every manager in every case.
+// stops at the first false; shutdown runs on every manager in every case. The exit status is
+// not 0 when the start failed or the run lost data (ExitReport.h).
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "CrashMgr_Win32.h"
 #include "DebugMgr.h"
 #include "EngineLogger.h"
+#include "ExitReport.h"
 #include "GuardMgr.h"
 #include "PathUtils.h"
 #include "RuntimeMgr.h"
@@ -136,8 +138,9 @@ int main(int argc, char** argv)
 
     if (ConfigMgr::instance()->get_debug_pause())
         pauseConsole();
-    constexpr int exitCode = 0;
-    EngineLogger::instance()->info("[App] [main] Quit with code: {}", exitCode);
+    const ExitReport::Outcome outcome = ExitReport::instance()->outcome(init);
+    EngineLogger::instance()->info("[App] [main] Quit with code: {}", outcome.status);
     spdlog::shutdown();
-    return exitCode;
+    ExitReport::tell(outcome);
+    return outcome.status;
 }

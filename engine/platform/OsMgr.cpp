@@ -8,11 +8,25 @@
 #include "WindowIconImage.h"
 #include "core/ConfigMgr.h"
 #include "core/EngineLogger.h"
+#include "core/ExitReport.h"
 #include "gui/GuiSystemMgr.h"
+
+namespace {
+
+// GLFW's description of its latest error, or fallback.
+std::string lastGlfwError(const char* fallback)
+{
+    const char* description = nullptr;
+    glfwGetError(&description);
+    return description != nullptr ? description : fallback;
+}
+
+} // namespace
 
 bool OsMgr::before_init()
 {
-    glfwInit();
+    if (glfwInit() != GLFW_TRUE)
+        glfwStartFailure = lastGlfwError("the window system did not start");
     // The primary window's icon decodes while the configuration and the scripts start.
     beginDecodingWindowIcon();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -30,6 +44,11 @@ bool OsMgr::init()
                         config->get_app_init_visible(), config->get_app_init_transparent());
     if (primaryWindow == nullptr) {
         EngineLogger::instance()->error("[OsMgr] [init] failed!");
+        ExitReport::instance()->startFailed(
+            glfwStartFailure.empty()
+                ? "cannot open its window (" + lastGlfwError("no reason given") + "). The log above says more."
+                : "cannot reach an X display (" + glfwStartFailure
+                      + "). Start it inside an X11 session, where DISPLAY names the display.");
         return false;
     }
     EngineLogger::instance()->info("[OsMgr] [init] successfully!");

@@ -70,6 +70,8 @@ private:
     static void onContentScale(GLFWwindow* glfwWindow, float xScale, float yScale);
     static void onClose(GLFWwindow* glfwWindow);
 
+    // Why GLFW did not start (no X display, mostly); empty when it did.
+    std::string glfwStartFailure;
     std::vector<OsWindow*> pendingDestroy;
     OsWindow* primaryWindow = nullptr;
     std::vector<OsWindow*> windows;

@@ -2,6 +2,7 @@
 
 #include "JsonTextReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -87,11 +88,20 @@ nlohmann::json numberToJson(double v)
     return v;
 }
 
-// The length operator with __len honoured, which Debian's LuaJIT ignores for tables.
+bool hasLengthMetamethod(lua_State* L, int index)
+{
+    if (!luaL_getmetafield(L, index, "__len"))
+        return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+// The length operator with __len honoured, which Debian's LuaJIT ignores for tables; tables
+// without it are as long as listLength says.
 lua_Number tableLength(lua_State* L, int index)
 {
     if (!luaL_getmetafield(L, index, "__len"))
-        return static_cast<lua_Number>(lua_objlen(L, index));
+        return static_cast<lua_Number>(listLength(L, index));
     lua_pushvalue(L, index);
     lua_call(L, 1, 1);
     const lua_Number n = lua_tonumber(L, -1);
@@ -136,17 +146,20 @@ private:
                 throw sol::error("luaToJson: a table contains itself");
         }
         path_.push_back(self);
-        nlohmann::json result = tableLength(L_, index) > 0 ? readArray(index, depth) : readObject(index, depth);
+        const bool measured = hasLengthMetamethod(L_, index);
+        const lua_Number length = tableLength(L_, index);
+        nlohmann::json result = length > 0 ? readArray(index, depth, measured, length) : readObject(index, depth);
         path_.pop_back();
         return result;
     }
 
-    nlohmann::json readArray(int index, int depth)
+    nlohmann::json readArray(int index, int depth, bool measured, lua_Number length)
     {
         nlohmann::json array = nlohmann::json::array();
-        // The length is asked again before each element, as the length operator would be.
+        // A __len is asked again before each element, as the length operator would be; a table
+        // without one is measured once, as listLength walks the whole table.
         lua_Number i = 1;
-        for (; i <= tableLength(L_, index); ++i) {
+        for (; i <= (measured ? tableLength(L_, index) : length); ++i) {
             lua_pushnumber(L_, i);
             lua_gettable(L_, index);
             array.push_back(read(lua_gettop(L_), depth + 1));
@@ -357,6 +370,25 @@ private:
 };
 
 } // namespace
+
+std::size_t listLength(lua_State* L, int index)
+{
+    const std::size_t border = lua_objlen(L, index);
+    double keys = 0;
+    double largest = 0;
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        lua_pop(L, 1);
+        const double key = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : 0;
+        if (key < 1 || key != std::trunc(key)) {
+            lua_pop(L, 1);
+            return border;
+        }
+        ++keys;
+        largest = std::max(largest, key);
+    }
+    return largest - keys <= std::max(keys, maxListHoles) ? static_cast<std::size_t>(largest) : border;
+}
 
 std::optional<std::int64_t> integralNumber(double number)
 {

@@ -27,6 +27,15 @@ nlohmann::json luaToJson(const sol::object& value, std::size_t* droppedKeys = nu
 // The integer a Lua number converts to, or nothing when it converts as a double.
 std::optional<std::int64_t> integralNumber(double number);
 
+// How long a table without __len is as a JSON list, read raw at the absolute index: the length
+// operator's border, or, when every key is a whole number from 1 on, the largest key. So a list
+// read with nulls inside, which leave holes (any border may be the length operator's), is
+// written back whole, nulls in place; only trailing nulls leave no trace. Keys with more holes
+// between them than values, beyond maxListHoles, are numbers used as names and no list: they
+// keep the border.
+inline constexpr double maxListHoles = 4096;
+std::size_t listLength(lua_State* L, int index);
+
 // JSON text straight into a Lua value, as jsonToLua of the parsed text gives it, without the
 // JSON tree in between. The text is parsed in full first: a parse error (the JSON library's
 // strict parser and its message) comes before the conversion's error. The library's other

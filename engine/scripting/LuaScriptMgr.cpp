@@ -12,6 +12,7 @@
 #include "core/ConfigMgr.h"
 #include "core/EmbedResMgr.h"
 #include "core/EngineLogger.h"
+#include "core/ExitReport.h"
 #include "core/StringUtils.h"
 #include "services/NetworkRequestMgr_Lua.h"
 #include "services/ZDbBindModLua.h"
@@ -56,6 +57,12 @@ std::string errorText(const sol::protected_function_result& result)
 {
     sol::error error = result;
     return error.what();
+}
+
+// A script that stops the start says why in its error's first line (the traceback follows).
+void reportStoppedStart(const std::string& error)
+{
+    ExitReport::instance()->startFailed(error.substr(0, error.find('\n')));
 }
 
 // Invalid UTF-8 in a script's strings must not make the log line throw.
@@ -110,7 +117,9 @@ bool LuaScriptMgr::init()
         return true;
     auto result = initFn();
     if (!result.valid()) {
-        EngineLogger::instance()->error("[Script] Call init failed, sol::error::what() is:\n{}", errorText(result));
+        const std::string error = errorText(result);
+        EngineLogger::instance()->error("[Script] Call init failed, sol::error::what() is:\n{}", error);
+        reportStoppedStart(error);
         return false;
     }
     return true;
@@ -326,8 +335,9 @@ bool LuaScriptMgr::loadScriptConfig()
 {
     auto result = loadConfigFn();
     if (!result.valid()) {
-        EngineLogger::instance()->error("[Script] Call before_init failed, sol::error::what() is:\n{}",
-                                        errorText(result));
+        const std::string error = errorText(result);
+        EngineLogger::instance()->error("[Script] Call before_init failed, sol::error::what() is:\n{}", error);
+        reportStoppedStart(error);
         return false;
     }
     try {

@@ -144,16 +144,33 @@ int createLockedTemp(const std::string& folder, std::string& tempPath)
     return file.release();
 }
 
+// What a file that is not a regular one is, for a log line.
+std::string kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a fifo";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "of another kind";
+}
+
 } // namespace
 
-bool readWholeFile(const std::string& path, std::string& out)
+FileReadResult readWholeFile(const std::string& path, std::string& out)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK opening a fifo waits for a writer.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
-        return false;
+        return {};
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
-        return false;
+        return {};
+    if (!S_ISREG(info.st_mode))
+        return {false, kindOf(info.st_mode)};
     std::string content;
     content.reserve(static_cast<size_t>(info.st_size));
     char buffer[1 << 16];
@@ -162,13 +179,13 @@ bool readWholeFile(const std::string& path, std::string& out)
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            return false;
+            return {};
         if (count == 0)
             break;
         content.append(buffer, static_cast<size_t>(count));
     }
     out = std::move(content);
-    return true;
+    return {true, {}};
 }
 
 FileReplaceResult replaceFileAtomically(const std::string& path,
@@ -260,6 +277,16 @@ std::optional<std::string> makeFolderPrivate(const std::string& dir)
     if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 077) == 0)
         return std::nullopt;
     if (::chmod(dir.c_str(), 0700) != 0)
+        return std::strerror(errno);
+    return std::nullopt;
+}
+
+std::optional<std::string> makeFilePrivate(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 077) == 0)
+        return std::nullopt;
+    if (::chmod(path.c_str(), info.st_mode & 0700) != 0)
         return std::strerror(errno);
     return std::nullopt;
 }

@@ -5,8 +5,16 @@
 #include <string>
 #include <string_view>
 
-// Reads the whole file; false when it cannot be opened or read (a folder cannot be read).
-bool readWholeFile(const std::string& path, std::string& out);
+struct FileReadResult {
+    bool ok = false;
+    // What path names when it is neither a regular file nor a folder ("a fifo" ...): such a file
+    // is not read, as a fifo would block the read and a device such as /dev/zero never end it.
+    std::string notRegular;
+};
+
+// Reads the whole of a regular file (the one a link names); not ok when it cannot be opened or
+// read, or is no regular file (a folder cannot be read).
+FileReadResult readWholeFile(const std::string& path, std::string& out);
 
 struct FileReplaceResult {
     enum class Step { Done, Open, Write, Rename, SyncFolder };
@@ -35,3 +43,5 @@ void createPrivateDirectories(const std::string& dir);
 
 // Takes group and other permissions off a folder; the system's error text when that fails.
 std::optional<std::string> makeFolderPrivate(const std::string& dir);
+// The same for a regular file (the one a link names); anything else is left as it is.
+std::optional<std::string> makeFilePrivate(const std::string& path);

@@ -6,6 +6,7 @@
 #include "JsonFileWriter.h"
 #include "core/Base64.h"
 #include "core/EngineLogger.h"
+#include "core/ExitReport.h"
 
 namespace {
 
@@ -54,6 +55,34 @@ bool saveFailed(const std::string& path)
     return false;
 }
 
+// The lock of a folder to hold, with a line for each way it fails: at the given level while
+// another process holds it (at start the single-instance guard usually tells of that process).
+FolderLockResult takeFolderLock(const std::string& folder, spdlog::level::level_enum heldByAnotherLevel)
+{
+    const FolderLockResult lock = lockFolderForLife(folder);
+    EngineLogger* log = EngineLogger::instance();
+    if (lock.state == FolderLockResult::State::HeldByAnother)
+        log->log(heldByAnotherLevel, "[JsonDb] Folder {} is held by another process.", folder);
+    else if (lock.state == FolderLockResult::State::Unavailable)
+        log->error("[JsonDb] Cannot lock folder: {}. {}", folder, lock.reason);
+    else if (lock.renewed)
+        log->warn("[JsonDb] The lock file of folder {} was removed or replaced; it is taken again.", folder);
+    return lock;
+}
+
+// The store's own folder and file are the user's alone from the start on, however they were
+// made or restored, not only from the first save.
+void makeOwnFilesPrivate(const std::string& path)
+{
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!isOwnFolder(parent))
+        return;
+    if (const auto error = makeFolderPrivate(parent.string()))
+        EngineLogger::instance()->warn("[JsonDb] Cannot make folder private: {}. {}", parent.string(), *error);
+    if (const auto error = makeFilePrivate(path))
+        EngineLogger::instance()->warn("[JsonDb] Cannot make file private: {}. {}", path, *error);
+}
+
 void prepareFolder(const std::string& path)
 {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -84,7 +113,13 @@ bool JsonDbMgr::loadJson(const std::string& path, nlohmann::json& out, const std
 bool JsonDbMgr::loadJson(const std::string& path, const TextParser& parse, const std::string& key)
 {
     std::string content;
-    if (!readWholeFile(path, content)) {
+    const FileReadResult read = readWholeFile(path, content);
+    if (!read.notRegular.empty()) {
+        EngineLogger::instance()->error("[JsonDb] Not a regular file: {} is {}; it is left as it is.", path,
+                                        read.notRegular);
+        return false;
+    }
+    if (!read.ok) {
         EngineLogger::instance()->error("[JsonDb] Cannot open file: {}.", path);
         return false;
     }
@@ -121,7 +156,20 @@ bool JsonDbMgr::saveJson(const std::string& path, const nlohmann::json& value, c
 
 bool JsonDbMgr::saveJson(const std::string& path, const TextProducer& produce, const std::string& key)
 {
-    // A folder another process holds is left as it is, its mode too.
+    bool saved = false;
+    try {
+        saved = replaceDocument(path, produce, key);
+    } catch (...) {
+        ExitReport::instance()->noteSave(path, false);
+        throw;
+    }
+    ExitReport::instance()->noteSave(path, saved);
+    return saved;
+}
+
+bool JsonDbMgr::replaceDocument(const std::string& path, const TextProducer& produce, const std::string& key)
+{
+    // A folder this process cannot hold is left as it is, its mode too.
     if (!mayWriteInto(absoluteFolderOf(path)))
         return saveFailed(path);
     try {
@@ -154,18 +202,13 @@ FolderLockResult JsonDbMgr::lockFolder(const std::string& path)
 {
     const std::string folder = absoluteFolderOf(path);
     foldersToHold.insert(folder);
-    const FolderLockResult lock = lockFolderForLife(folder);
-    if (lock.state == FolderLockResult::State::HeldByAnother)
-        EngineLogger::instance()->debug("[JsonDb] Folder {} is held by another process.", folder);
-    else if (lock.state == FolderLockResult::State::Unavailable)
-        EngineLogger::instance()->warn("[JsonDb] Cannot lock folder: {}. {}", folder, lock.reason);
+    const FolderLockResult lock = takeFolderLock(folder, spdlog::level::debug);
+    if (lock.held())
+        makeOwnFilesPrivate(path);
     return lock;
 }
 
 bool JsonDbMgr::mayWriteInto(const std::string& folder)
 {
-    if (!foldersToHold.contains(folder) || lockFolderForLife(folder).state != FolderLockResult::State::HeldByAnother)
-        return true;
-    EngineLogger::instance()->error("[JsonDb] Folder {} is held by another process.", folder);
-    return false;
+    return !foldersToHold.contains(folder) || takeFolderLock(folder, spdlog::level::err).held();
 }

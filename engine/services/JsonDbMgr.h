@@ -30,15 +30,19 @@ public:
     bool parseJson(const std::string& text, const TextParser& parse, const std::string& key);
     // True when the whole file was written and replaced the old one; on false the old file is
     // intact. Throws std::filesystem::filesystem_error when the folder cannot be made (logged
-    // with its reason first), and what produce throws.
+    // with its reason first), and what produce throws. Whether the file holds the latest
+    // content goes to the exit report (core/ExitReport.h).
     bool saveJson(const std::string& path, const nlohmann::json& value, const std::string& key);
     bool saveJson(const std::string& path, const TextProducer& produce, const std::string& key);
     // Locks the folder of path for the rest of the process (FolderLock.h), so that no other
-    // process writes there. From then on a save into that folder needs the lock: one that could
-    // not be taken is tried again at each save, and saves fail while another process holds it.
+    // process writes there, and makes the folder and the file at path owner-only when they are
+    // the store's own (below the working directory). From then on a save into that folder needs
+    // the lock: one that could not be taken, or was lost, is tried again at each save, and saves
+    // fail while it cannot be had.
     FolderLockResult lockFolder(const std::string& path);
 
 private:
+    bool replaceDocument(const std::string& path, const TextProducer& produce, const std::string& key);
     bool mayWriteInto(const std::string& folder);
 
     // The folders lockFolder was asked for, as absolute paths.

@@ -106,7 +106,7 @@ bool JsonFileWriterLua::writeTable(int index, unsigned depth)
     if (std::find(open_.begin(), open_.end(), self) != open_.end())
         return false;
     open_.push_back(self);
-    const std::size_t length = lua_objlen(L_, index);
+    const std::size_t length = listLength(L_, index);
     const bool written = length > 0 ? writeArray(index, length, depth) : writeObject(index, depth);
     open_.pop_back();
     return written;

@@ -1,8 +1,12 @@
 #include "ZDbBindModLua.h"
 
+#include <optional>
+#include <tuple>
+
 #include "JsonDbMgr.h"
 #include "JsonFileWriterLua.h"
 #include "core/EngineLogger.h"
+#include "core/ExitReport.h"
 #include "scripting/LuaJsonBridge.h"
 
 namespace {
@@ -38,13 +42,25 @@ sol::object loadJson(sol::this_state state, const std::string& path, const std::
     });
 }
 
-// Plain tables are written as they are read; anything else goes through luaToJson, which
-// raises what it refuses. A table whose keys beside its list would be lost is not saved.
-bool saveJson(const std::string& path, const sol::object& data, const std::string& key)
+// Whether a save reached the file and, when the value itself could not be written, why.
+using SaveResult = std::tuple<bool, std::optional<std::string>>;
+
+SaveResult refused(const std::string& path, const std::string& reason)
+{
+    EngineLogger::instance()->error("[ZDB] Not saved: {}. {}", path, reason);
+    ExitReport::instance()->noteSave(path, false);
+    return {false, reason};
+}
+
+// Plain tables are written as they are read; anything else goes through luaToJson. A value
+// that cannot be written as it is (what luaToJson refuses, or a table whose keys beside its list
+// would be lost) is not saved, and the caller hears why: unlike a file that cannot be written,
+// it will not mend by itself.
+SaveResult saveJson(const std::string& path, const sol::object& data, const std::string& key)
 {
     lua_State* L = data.lua_state();
     try {
-        return JsonDbMgr::instance()->saveJson(
+        const bool saved = JsonDbMgr::instance()->saveJson(
             path,
             [&](const std::function<void(std::string_view)>& write) {
                 bool written = false;
@@ -58,16 +74,19 @@ bool saveJson(const std::string& path, const sol::object& data, const std::strin
                     throw LeftToJsonTree{};
             },
             key);
+        return {saved, std::nullopt};
     } catch (const LeftToJsonTree&) {
     }
     std::size_t droppedKeys = 0;
-    const nlohmann::json value = luaToJson(data, &droppedKeys);
-    if (droppedKeys > 0) {
-        EngineLogger::instance()->error("[ZDB] Not saved: {}. A table holds keys beside its list, which would be lost.",
-                                        path);
-        return false;
+    nlohmann::json value;
+    try {
+        value = luaToJson(data, &droppedKeys);
+    } catch (const sol::error& error) {
+        return refused(path, error.what());
     }
-    return JsonDbMgr::instance()->saveJson(path, value, key);
+    if (droppedKeys > 0)
+        return refused(path, "A table holds keys beside its list, which would be lost.");
+    return {JsonDbMgr::instance()->saveJson(path, value, key), std::nullopt};
 }
 
 } // namespace
@@ -99,9 +118,13 @@ void ZDbBindModLua::db_bind_json(sol::table& zdb)
     });
     json.set_function("load_json_with_key", &loadJson);
     json.set_function("save_json_with_key", &saveJson);
-    // False only when another process holds the folder of path; a folder that cannot be locked
-    // (it cannot be made or written) is no other process's either.
-    json.set_function("lock_folder", [](const std::string& path) {
-        return JsonDbMgr::instance()->lockFolder(path).state != FolderLockResult::State::HeldByAnother;
+    // True once this process holds the folder of path; false while another process holds it,
+    // and false with the reason (the path in the way and the system's error) when its lock
+    // cannot be taken, which would keep no other process out.
+    json.set_function("lock_folder", [](const std::string& path) -> std::tuple<bool, std::optional<std::string>> {
+        const FolderLockResult lock = JsonDbMgr::instance()->lockFolder(path);
+        if (lock.state == FolderLockResult::State::Unavailable)
+            return {false, lock.reason};
+        return {lock.held(), std::nullopt};
     });
 }

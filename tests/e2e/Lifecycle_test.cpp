@@ -24,12 +24,16 @@ namespace fs = std::filesystem;
 const fs::path program = MORROWPAD_PROGRAM;
 const std::string started = "[App] [main] Start application.";
 
-const std::vector<std::string> shutdownLines = {
-    "[info] [App] [main] Start shutdown...\r\n",
-    "[info] [App] [main] Start post-shutdown...\r\n",
-    "[info] [App] [main] All resources shutdown successfully!\r\n",
-    "[info] [App] [main] Quit with code: 0\r\n",
-};
+// The shutdown's lines, the last one with the exit status.
+std::vector<std::string> shutdownLines(int status = 0)
+{
+    return {
+        "[info] [App] [main] Start shutdown...\r\n",
+        "[info] [App] [main] Start post-shutdown...\r\n",
+        "[info] [App] [main] All resources shutdown successfully!\r\n",
+        "[info] [App] [main] Quit with code: " + std::to_string(status) + "\r\n",
+    };
+}
 
 // The program in dir, with a lock folder of its own: the single-instance guard must not meet a
 // program that another test (or a user) runs at the same time.
@@ -74,6 +78,19 @@ ProgramRun runUntilSignal(const testsupport::TempDir& dir, int signal, std::vect
     return run;
 }
 
+// Starts the program and waits until it ends by itself; one that does not end in time is
+// stopped, and the test fails.
+ProgramRun runToItsEnd(const testsupport::ChildOptions& options)
+{
+    testsupport::ChildProcess child(programCommand(), options);
+    const auto status = child.wait(30s);
+    if (!status) {
+        child.stop();
+        ADD_FAILURE() << "the program did not end by itself:\n" << child.output();
+    }
+    return {status.value_or(-1), child.output()};
+}
+
 bool exitedWithZero(const ProgramRun& run)
 {
     return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
@@ -103,7 +120,8 @@ TEST(Lifecycle, StartsRunsAndShutsDownOnSigtermSigintOrSighup)
             "[engine] [info] " + started + "\r\n",
             "[engine] [info] Working dir: " + fs::canonical(dir.path()).string() + "\r\n",
         };
-        lines.insert(lines.end(), shutdownLines.begin(), shutdownLines.end());
+        const std::vector<std::string> shutdown = shutdownLines();
+        lines.insert(lines.end(), shutdown.begin(), shutdown.end());
         expectLinesInOrder(run.output, lines);
         EXPECT_EQ(run.output.find("[CheckStage]"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.rfind("[T:", 0), 0u);
@@ -143,7 +161,7 @@ TEST(Lifecycle, UnusableLogDirectoryIsReportedAndTheConsoleGoesOn)
     child.signal(SIGTERM);
     const int status = child.wait(30s).value_or(-1);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.output();
-    expectLinesInOrder(child.output(), shutdownLines);
+    expectLinesInOrder(child.output(), shutdownLines());
     EXPECT_EQ(testsupport::readFile(dir / "logs"), "a file where the log directory belongs");
 }
 
@@ -172,14 +190,13 @@ TEST(Lifecycle, SecondStartIsRefusedWhateverItsRuntimeDirectory)
         for (const std::string& name : c.unset)
             options.env.erase(name);
         options.unsetEnv = c.unset;
-        testsupport::ChildProcess second(programCommand(), options);
-        const auto status = second.wait(30s);
-        if (!status)
-            second.stop();
-        ASSERT_TRUE(status) << "the second instance did not end by itself:\n" << second.output();
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << second.output();
-        expectLinesInOrder(second.output(), {"[debug] [Guard] already exist one instance.\r\n",
-                                             "[error] [CheckStage] Check stage Init failed. Status: false.\r\n"});
+        const ProgramRun second = runToItsEnd(options);
+        EXPECT_TRUE(exitedWithZero(second)) << second.output;
+        expectLinesInOrder(second.output, {"[debug] [Guard] already exist one instance.\r\n",
+                                           "[error] [CheckStage] Check stage Init failed. Status: false.\r\n"});
+        EXPECT_TRUE(second.output.ends_with(
+            "morrowpad: already running for this user: this start ends and leaves the running one alone.\n"))
+            << second.output;
     }
     EXPECT_TRUE(first.running());
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
@@ -242,21 +259,25 @@ TEST(Lifecycle, PauseWithoutATerminalDoesNotWait)
     dir.write("config/config.toml", "[debug]\npause = true\n");
     const ProgramRun run = runUntilSignal(dir, SIGTERM);
     EXPECT_TRUE(exitedWithZero(run));
-    expectLinesInOrder(run.output, shutdownLines);
+    expectLinesInOrder(run.output, shutdownLines());
     EXPECT_EQ(run.output.find("Press Enter"), std::string::npos);
 }
 
 // A start-up that fails in "BeforeInit" skips "Init" and the frame loop, reports both stages,
-// shuts everything down and still ends with 0, without being told to stop.
-TEST(Lifecycle, FailedBeforeInitReportsBothStagesAndStillQuitsWithZero)
+// shuts everything down and ends by itself with status 1 and, last, one plain line: the
+// script's error where the script stopped the start, else a pointer to the log.
+TEST(Lifecycle, FailedBeforeInitReportsBothStagesAndQuitsWithOne)
 {
     struct Case {
         const char* entry;
         const char* cause;
+        const char* line;
     };
     const Case cases[] = {
-        {"nowhere.lua", "[error] [Script] cannot find entry script to init gui!\n            Entry: nowhere.lua\r\n"},
-        {"failing.lua", "[error] [Script] Call before_init failed, sol::error::what() is:\nno configuration today"},
+        {"nowhere.lua", "[error] [Script] cannot find entry script to init gui!\n            Entry: nowhere.lua\r\n",
+         "morrowpad: did not start; the log above says why.\n"},
+        {"failing.lua", "[error] [Script] Call before_init failed, sol::error::what() is:\nno configuration today",
+         "morrowpad: no configuration today\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -265,22 +286,36 @@ TEST(Lifecycle, FailedBeforeInitReportsBothStagesAndStillQuitsWithZero)
         dir.write("failing.lua", "local function none() end\n"
                                  "return { load_config = function() error('no configuration today', 0) end,\n"
                                  "  init = none, update = none, shutdown = none, on_keyboard_hook = none }\n");
-        testsupport::ChildProcess child(programCommand(), programOptions(dir));
-        const auto status = child.wait(30s);
-        if (!status)
-            child.stop();
-        ASSERT_TRUE(status) << "the program did not end by itself:\n" << child.output();
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << child.output();
+        const ProgramRun run = runToItsEnd(programOptions(dir));
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.output;
         std::vector<std::string> lines = {
             c.cause,
             "[error] [ScriptingMgr] [before_init] failed!\r\n",
             "[error] [CheckStage] Check stage BeforeInit failed. Status: false.\r\n",
             "[error] [CheckStage] Check stage Init failed. Status: false.\r\n",
         };
-        lines.insert(lines.end(), shutdownLines.begin(), shutdownLines.end());
-        expectLinesInOrder(child.output(), lines);
-        EXPECT_EQ(child.output().find("[ScriptingMgr] [init]"), std::string::npos) << child.output();
+        const std::vector<std::string> shutdown = shutdownLines(1);
+        lines.insert(lines.end(), shutdown.begin(), shutdown.end());
+        expectLinesInOrder(run.output, lines);
+        EXPECT_TRUE(run.output.ends_with(c.line)) << run.output;
+        EXPECT_EQ(run.output.find("[ScriptingMgr] [init]"), std::string::npos) << run.output;
     }
+}
+
+// Without an X display nothing can be shown: the start fails at the window, and says so.
+TEST(Lifecycle, NoXDisplayEndsTheStartWithOneAndSaysWhatToDo)
+{
+    testsupport::TempDir dir;
+    testsupport::ChildOptions options = programOptions(dir);
+    options.unsetEnv = {"DISPLAY"};
+    const ProgramRun run = runToItsEnd(options);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.output;
+    expectLinesInOrder(run.output, {"[error] [OsMgr] [init] failed!\r\n",
+                                    "[error] [CheckStage] Check stage Init failed. Status: false.\r\n"});
+    expectLinesInOrder(run.output, shutdownLines(1));
+    EXPECT_TRUE(run.output.ends_with("morrowpad: cannot reach an X display (X11: The DISPLAY environment variable is "
+                                     "missing). Start it inside an X11 session, where DISPLAY names the display.\n"))
+        << run.output;
 }
 
 } // namespace

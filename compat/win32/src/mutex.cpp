@@ -1,10 +1,14 @@
 // Named mutexes over flock(2). One lock file per name; within the process every handle of a
 // name shares one open file, so ownership is per thread as on Windows and a second handle does
-// not lock against the first.
+// not lock against the first. A lock file of a wrong kind (a link, a folder, anything but a
+// regular file of this user) is never used: the mutex is not made, and a line on standard error
+// names the file and what is wrong with it.
 #include "win32/mutex.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -46,6 +50,27 @@ std::string fileNameFor(const char* name)
             fileName += *c;
     }
     return fileName + ".lock";
+}
+
+// Says on standard error why the lock file at path cannot serve the mutex name.
+void refuseLockFile(const char* name, const std::string& path, const std::string& reason)
+{
+    std::fprintf(stderr, "win32: named mutex \"%s\" not made: its lock file %s %s; remove it\n", name, path.c_str(),
+                 reason.c_str());
+}
+
+// What is wrong with an open lock file, or nothing when it is a regular file of this user.
+std::string flawOf(int fd)
+{
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        return std::string("cannot be examined: ") + std::strerror(errno);
+    if (!S_ISREG(info.st_mode))
+        return "is not a regular file";
+    // A file put there while the folder was open to others could be locked by whoever put it.
+    if (info.st_uid != getuid())
+        return "belongs to another user";
+    return {};
 }
 
 class MutexObject final : public win32::KernelObject {
@@ -139,13 +164,17 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL initialOwner, LPC
     }
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        SetLastError(win32::errorFromErrno(errno));
+        const int error = errno;
+        refuseLockFile(name, path,
+                       error == ELOOP     ? "is a symbolic link"
+                       : error == EISDIR ? "is a folder"
+                                         : std::string("cannot be opened: ") + std::strerror(error));
+        SetLastError(win32::errorFromErrno(error));
         return nullptr;
     }
-    // A file put there while the folder was open to others could be locked by whoever put it.
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
+    if (const std::string flaw = flawOf(fd); !flaw.empty()) {
         close(fd);
+        refuseLockFile(name, path, flaw);
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }

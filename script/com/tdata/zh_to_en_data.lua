@@ -13,6 +13,7 @@ return {
         ["121"] = "New copies are kept only until the program ends. Check that {0} can be written and that the disk is not full.",
         ["122"] = "History saved again",
         ["123"] = "Every copy is saved to {0} again.",
+        ["124"] = "New copies are kept only until the program ends: {0} holds data that this program cannot write back as it is (the log says which).",
         ["130"] = "The shortcut {0} is taken by another program. Open the list from the tray icon.",
     },
 }

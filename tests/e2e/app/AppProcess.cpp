@@ -105,7 +105,12 @@ char AppProcess::state() const
 
 bool exitedWithZero(std::optional<int> status)
 {
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    return exitedWith(status, 0);
+}
+
+bool exitedWith(std::optional<int> status, int code)
+{
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
 }
 
 std::vector<std::string> unexpectedErrors(const std::string& log, const std::vector<std::string>& expected)

@@ -59,6 +59,7 @@ private:
 };
 
 bool exitedWithZero(std::optional<int> status);
+bool exitedWith(std::optional<int> status, int code);
 
 // The lines of a log that report a failure (engine or script errors, Lua errors), leaving out
 // those that contain one of the expected texts.

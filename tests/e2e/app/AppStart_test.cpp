@@ -72,8 +72,11 @@ TEST_F(AppTest, UnreadableDataFileStopsTheStartAndStaysAsItWas)
     const std::string broken = "{\"history\": {\"1\": {\"text\": \"half a recor";
     dir.write("data/history.mdb", broken);
     AppProcess run(dir);
-    EXPECT_TRUE(exitedWithZero(run.waitForExit())) << run.output();
+    EXPECT_TRUE(exitedWith(run.waitForExit(), 1)) << run.output();
     EXPECT_NE(run.output().find("[CheckStage] Check stage BeforeInit failed"), std::string::npos) << run.output();
+    EXPECT_TRUE(run.output().ends_with("morrowpad: data/history.mdb cannot be read; it is left as it is. Repair it or "
+                                       "move it away, then start again.\n"))
+        << run.output();
     EXPECT_EQ(dir.read("data/history.mdb"), broken);
     // The parse error, the failed load_config that it causes, and the stopped start.
     EXPECT_EQ(unexpectedErrors(run.output(), {"[JsonDb]", "[Script] Call before_init failed", "stack traceback",

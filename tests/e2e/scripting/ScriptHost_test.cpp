@@ -23,11 +23,12 @@ const std::vector<std::string> failedStartLines = {
     "[error] [CheckStage] Check stage Init failed. Status: false.\r\n",
     "[info] [App] [main] Start shutdown...\r\n",
     "[info] [ScriptingMgr] [shutdown] successfully!\r\n",
-    "[info] [App] [main] Quit with code: 0\r\n",
+    "[info] [App] [main] Quit with code: 1\r\n",
 };
 
-// Runs the program to its end in dir and returns everything it printed.
-std::string runProgram(const testsupport::TempDir& dir)
+// Runs the program to its end in dir and returns everything it printed; it ends with
+// expectedStatus.
+std::string runProgram(const testsupport::TempDir& dir, int expectedStatus = 0)
 {
     testsupport::ChildOptions options;
     options.captureOutput = true;
@@ -39,7 +40,7 @@ std::string runProgram(const testsupport::TempDir& dir)
         child.stop();
         ADD_FAILURE() << "the program did not end:\n" << child.output();
     } else {
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << child.output();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expectedStatus) << child.output();
     }
     return child.output();
 }
@@ -127,36 +128,45 @@ TEST(ScriptHost, AConfigurationWithoutAJsonFormIsRefusedAndTheStartGoesOn)
     });
 }
 
+// A failed start ends with status 1 and, last, one plain line: the script's error where the
+// script stopped the start, else a pointer to the log.
 TEST(ScriptHost, StartUpFailuresFailTheStageAndStillShutDown)
 {
+    const std::string seeTheLog = ": did not start; the log above says why.\n";
     struct Case {
         const char* entry;
         std::vector<std::string> expected;
+        std::string line;
     };
     const Case cases[] = {
-        {"missing.lua", {"[error] [Script] cannot find entry script to init gui!\n            Entry: missing.lua\r\n"}},
-        {"broken.lua", {"[error] [Script] cannot find entry script to init gui!\n            Entry: broken.lua\r\n"}},
-        {"script/entries/not_a_table.lua", {"[error] [Script] the entry script returned no table\r\n"}},
+        {"missing.lua", {"[error] [Script] cannot find entry script to init gui!\n            Entry: missing.lua\r\n"},
+         seeTheLog},
+        {"broken.lua", {"[error] [Script] cannot find entry script to init gui!\n            Entry: broken.lua\r\n"},
+         seeTheLog},
+        {"script/entries/not_a_table.lua", {"[error] [Script] the entry script returned no table\r\n"}, seeTheLog},
         // The functions that were there stay bound, so the script's shutdown still runs.
         {"script/entries/no_hook.lua",
-         {"[error] [Script] invalid load_config/init/update/shutdown/on_keyboard_hook func!\r\n", "shutdown ran"}},
+         {"[error] [Script] invalid load_config/init/update/shutdown/on_keyboard_hook func!\r\n", "shutdown ran"},
+         seeTheLog},
         {"script/entries/not_callable.lua",
-         {"[error] [Script] update of the entry module is not a function\r\n", "shutdown ran"}},
+         {"[error] [Script] update of the entry module is not a function\r\n", "shutdown ran"}, seeTheLog},
         {"script/entries/failing_config.lua",
          {"[error] [Script] Call before_init failed, sol::error::what() is:\n", "configuration refused\nstack traceback:",
-          "shutdown ran"}},
+          "shutdown ran"},
+         ": configuration refused\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         testsupport::TempDir dir;
         useEntry(dir, c.entry);
         dir.write("broken.lua", "return {");
-        const std::string output = runProgram(dir);
+        const std::string output = runProgram(dir, 1);
         std::vector<std::string> expected = c.expected;
         // The script's own lines come between the failure and the shutdown lines; the log
         // lines keep their order.
         expectInOrder(output, {expected.front()});
         expectInOrder(output, failedStartLines);
+        EXPECT_TRUE(output.ends_with(c.line)) << output;
         EXPECT_EQ(output.find("init ran"), std::string::npos) << output;
         for (std::size_t i = 1; i < expected.size(); ++i)
             EXPECT_NE(output.find(expected[i]), std::string::npos) << expected[i] << "\n" << output;

@@ -47,6 +47,25 @@ protected:
             return "another";
         return "no answer: " + probe.output();
     }
+
+    // Whatever holds the fixed folder's name, every start finds the same place: one runs, the
+    // next is refused, and the locks go to the home folder when the name is not a private
+    // folder of the user.
+    void expectOneStartAndTheNextRefused(testsupport::LockFolderOccupant occupant)
+    {
+        SCOPED_TRACE(testsupport::nameOf(occupant));
+        testsupport::TempDir caseHome;
+        EXPECT_EQ(testsupport::inFreshLockPlaces(caseHome.path(), [&] {
+            testsupport::occupy(testsupport::fallbackLockDir(), occupant);
+            auto first = startProbe(R"({"guard_id": "clips"})");
+            const std::string firstVerdict = verdict(*first);
+            auto second = startProbe(R"({"guard_id": "clips"})");
+            const std::string secondVerdict = verdict(*second);
+            if (firstVerdict != "alone" || secondVerdict != "another")
+                return firstVerdict + ", then " + secondVerdict + ":\n" + first->output() + second->output();
+            return std::string();
+        }), "");
+    }
 };
 
 TEST_F(GuardTest, SecondProcessWithTheSameIdIsRefusedAndADifferentIdRuns)
@@ -146,29 +165,43 @@ TEST_F(GuardTest, MutexThatCouldNotBeMadeIsLoggedAndStartUpGoesOn)
     }), "");
 }
 
-// Whatever holds the fixed folder's name, every start finds the same place: one runs, the next is
-// refused, and the locks go to the home folder when the name is not a private folder of the user.
-TEST_F(GuardTest, SecondStartIsRefusedWhateverHoldsTheFixedFolder)
+TEST_F(GuardTest, SecondStartIsRefusedWhateverOfTheUsersHoldsTheFixedFolder)
 {
     using testsupport::LockFolderOccupant;
     for (const LockFolderOccupant occupant :
-         {LockFolderOccupant::OthersFolder, LockFolderOccupant::OthersOpenFolder, LockFolderOccupant::LinkToOwnFolder,
-          LockFolderOccupant::File, LockFolderOccupant::OwnFolderOpenToAll}) {
-        SCOPED_TRACE(testsupport::nameOf(occupant));
-        if (testsupport::needsRoot(occupant) && geteuid() != 0)
-            continue;
-        testsupport::TempDir caseHome;
-        EXPECT_EQ(testsupport::inFreshLockPlaces(caseHome.path(), [&] {
-            testsupport::occupy(testsupport::fallbackLockDir(), occupant);
-            auto first = startProbe(R"({"guard_id": "clips"})");
-            const std::string firstVerdict = verdict(*first);
-            auto second = startProbe(R"({"guard_id": "clips"})");
-            const std::string secondVerdict = verdict(*second);
-            if (firstVerdict != "alone" || secondVerdict != "another")
-                return firstVerdict + ", then " + secondVerdict + ":\n" + first->output() + second->output();
-            return std::string();
-        }), "");
-    }
+         {LockFolderOccupant::LinkToOwnFolder, LockFolderOccupant::File, LockFolderOccupant::OwnFolderOpenToAll})
+        expectOneStartAndTheNextRefused(occupant);
+}
+
+TEST_F(GuardTest, SecondStartIsRefusedWhenAnotherUsersFolderHoldsTheFixedFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "skipped: giving a folder to another user needs root";
+    using testsupport::LockFolderOccupant;
+    for (const LockFolderOccupant occupant : {LockFolderOccupant::OthersFolder, LockFolderOccupant::OthersOpenFolder})
+        expectOneStartAndTheNextRefused(occupant);
+}
+
+// A lock file of a wrong kind in the guard's own folder leaves the start without a guard, as a
+// mutex that cannot be made does; the line before the guard's own names the file and its flaw.
+TEST_F(GuardTest, ALockFileOfAWrongKindIsNamedAndTheStartGoesOn)
+{
+    std::filesystem::create_directory(runtimeDir / "mp.clips.lock");
+    GuardMgr guard;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    guard.createMutex(nlohmann::json{{"guard_id", "clips"}});
+    const bool started = guard.init();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string log = testing::internal::GetCapturedStdout();
+    guard.shutdown();
+    EXPECT_TRUE(started);
+    EXPECT_NE(said.find("win32: named mutex \"mp.clips\" not made: its lock file " + testsupport::fallbackLockDir()
+                        + "/mp.clips.lock is a folder; remove it\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(log.find("[error] [Guard] error: system:6"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::is_directory(runtimeDir / "mp.clips.lock"));
 }
 
 // The user's runtime folder may appear after the first start (a login after a start from a

@@ -57,6 +57,11 @@ TEST_F(LuaJsonBridgeTest, LuaValuesBecomeJson)
         {"io.stdout", "null"},
         {"{1, 2, 3}", "[1,2,3]"},
         {"{1, 2, x = 'dropped'}", "[1,2]"},
+        // Holes, as nulls inside a JSON list leave them, are written back as nulls: up to the
+        // largest key, as long as the holes are not far more than the values.
+        {"(function() local t = {'a'} t[3] = 'c' return t end)()", "[\"a\",null,\"c\"]"},
+        {"{[2] = 'b', [3] = 'c'}", "[null,\"b\",\"c\"]"},
+
         {"{a = 1, f = print}", "{\"a\":1,\"f\":null}"},
         {"{{}, {a = {}}}", "[null,{\"a\":null}]"},
         {"(function() local shared = {1} return {shared, shared} end)()", "[[1],[1]]"},
@@ -72,6 +77,14 @@ TEST_F(LuaJsonBridgeTest, LuaValuesBecomeJson)
     }
     EXPECT_TRUE(luaToJson(evaluate("1.0")).is_number_integer());
     EXPECT_TRUE(luaToJson(evaluate("0.5")).is_number_float());
+
+    // Numbered keys with more holes between them than values are names, not a list: beyond
+    // maxListHoles they are refused as any key that is not a string is.
+    const nlohmann::json sparse = luaToJson(evaluate("{[4097] = 'x'}"));
+    ASSERT_TRUE(sparse.is_array());
+    EXPECT_EQ(sparse.size(), 4097u);
+    EXPECT_EQ(sparse.back(), "x");
+    EXPECT_THROW(luaToJson(evaluate("{[4098] = 'x'}")), sol::error);
 }
 
 TEST_F(LuaJsonBridgeTest, UnconvertibleTablesAreRefusedWithAnError)
@@ -81,7 +94,8 @@ TEST_F(LuaJsonBridgeTest, UnconvertibleTablesAreRefusedWithAnError)
         const char* message;
     };
     const Case cases[] = {
-        {"{[2] = 'b', [3] = 'c'}", "luaToJson: a table key must be a string, received number"},
+        {"{[0] = 'a'}", "luaToJson: a table key must be a string, received number"},
+        {"{[2.5] = 'b'}", "luaToJson: a table key must be a string, received number"},
         {"setmetatable({}, {__len = function() return 1.5 end})", "object length is not an integer"},
         {"(function() local t = {} t.self = t return t end)()", "luaToJson: a table contains itself"},
         {"(function() local a, b = {}, {} a[1] = b b[1] = a return a end)()", "luaToJson: a table contains itself"},
@@ -240,7 +254,7 @@ TEST_F(LuaJsonBridgeTest, TextReadStraightIntoLuaFailsAsTheTreeDid)
 TEST_F(LuaJsonBridgeTest, ARefusalInsideABoundFunctionIsALuaErrorScriptsCanCatch)
 {
     lua.set_function("to_json", [](sol::object value) { return luaToJson(value).dump(); });
-    auto result = lua.safe_script("local ok, e = pcall(to_json, {[2] = 1}) return ok, e, to_json({x = 1})");
+    auto result = lua.safe_script("local ok, e = pcall(to_json, {[0] = 1}) return ok, e, to_json({x = 1})");
     ASSERT_TRUE(result.valid());
     EXPECT_FALSE(result.get<bool>(0));
     EXPECT_EQ(result.get<std::string>(1), "luaToJson: a table key must be a string, received number");

@@ -48,7 +48,7 @@ TEST_F(LuaScriptMgrTest, LatestInfoReplacesTheJsonOnlyWhenTheScriptSuppliesIt)
         {"function() error('offline') end", "{\"latest\":\"\"}", nullptr},
         {"function() return { latest = 'v2' } end", "{\"latest\":\"v2\"}",
          "[info] [LuaScriptMgr] get latest info: {\"latest\":\"v2\"}\r\n"},
-        {"function() return { [2] = 'x' } end", "{\"latest\":\"\"}",
+        {"function() return { [0] = 'x' } end", "{\"latest\":\"\"}",
          "[error] [LuaScriptMgr] latest info refused: luaToJson: a table key must be a string, received number\r\n"},
     };
     for (const Case& c : cases) {

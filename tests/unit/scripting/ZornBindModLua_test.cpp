@@ -98,7 +98,7 @@ TEST_F(ZornBindModLuaTest, TrayVersionInfoTakesATableOrNothing)
                       "(bad argument into 'void(std::optional<sol::table>)')")
             << c.argument;
     }
-    EXPECT_EQ(run<std::string>("local ok, e = pcall(zorn.app.update_tray_version_info, {[2] = 'x'}) return e"),
+    EXPECT_EQ(run<std::string>("local ok, e = pcall(zorn.app.update_tray_version_info, {[0] = 'x'}) return e"),
               "luaToJson: a table key must be a string, received number");
 }
 

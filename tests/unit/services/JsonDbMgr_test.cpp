@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <regex>
@@ -22,6 +23,7 @@
 
 #include "ChildProcess.h"
 #include "ServicesTestSupport.h"
+#include "core/ExitReport.h"
 #include "services/ReplacedFileRelease.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +77,15 @@ protected:
     JsonDbMgr& db = *JsonDbMgr::instance();
 
     std::string read(const std::string& path) const { return testsupport::readFile(path); }
+    // A process of its own that locks the folder of path as the program does and says "held"
+    // (then keeps it until it ends) or "refused".
+    static std::unique_ptr<testsupport::ChildProcess> holdProbe(const std::string& path)
+    {
+        testsupport::ChildOptions options;
+        options.captureOutput = true;
+        return std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{JSON_SAVE_PROBE, "hold", path},
+                                                           options);
+    }
     static unsigned modeOf(const std::string& path)
     {
         struct stat info {};
@@ -319,6 +330,13 @@ TEST_F(JsonDbMgrTest, SaveFailuresReportFalseAndKeepTheOldFile)
     EXPECT_TRUE(fs::is_directory("target/inside"));
     EXPECT_EQ(tempFilesIn("."), std::vector<std::string>{});
     EXPECT_TRUE(log->contains("[JsonDb] Failed to save json to file: target."));
+
+    // The quit tells of a file whose last save failed, until a save of it works.
+    const auto unsaved = [] { return ExitReport::instance()->outcome(true).line; };
+    EXPECT_NE(unsaved().find("file/data.json"), std::string::npos) << unsaved();
+    fs::remove("file");
+    ASSERT_TRUE(db.saveJson("file/data.json", json{{"a", 1}}, ""));
+    EXPECT_EQ(unsaved().find("file/data.json"), std::string::npos) << unsaved();
 }
 
 // In a child: a file-size limit makes the write fail part way, as a full disk would.
@@ -497,13 +515,7 @@ TEST_F(JsonDbMgrTest, FolderThatAnotherProcessHoldsIsNotWritten)
 {
     ASSERT_TRUE(db.saveJson("data/history.mdb", json{{"holder's", 1}}, ""));
     const std::string before = read("data/history.mdb");
-    const auto holdProbe = [] {
-        testsupport::ChildOptions options;
-        options.captureOutput = true;
-        return std::make_unique<testsupport::ChildProcess>(
-            std::vector<std::string>{JSON_SAVE_PROBE, "hold", "data/history.mdb"}, options);
-    };
-    auto holder = holdProbe();
+    auto holder = holdProbe("data/history.mdb");
     ASSERT_TRUE(holder->waitForOutput("held", std::chrono::seconds(10))) << holder->output();
 
     EXPECT_EQ(db.lockFolder("data/history.mdb").state, FolderLockResult::State::HeldByAnother);
@@ -516,8 +528,72 @@ TEST_F(JsonDbMgrTest, FolderThatAnotherProcessHoldsIsNotWritten)
     holder.reset();
     EXPECT_TRUE(db.saveJson("data/history.mdb", json{{"next", 1}}, ""));
     EXPECT_EQ(json::parse(read("data/history.mdb")), (json{{"next", 1}}));
-    auto refused = holdProbe();
+    auto refused = holdProbe("data/history.mdb");
     EXPECT_TRUE(refused->waitForOutput("refused", std::chrono::seconds(10))) << refused->output();
+}
+
+// A lock that cannot be taken keeps no other process out: the folder is then written by no one,
+// and the reason names what stands in the lock file's place.
+TEST_F(JsonDbMgrTest, FolderWhoseLockCannotBeTakenIsNotWritten)
+{
+    struct Case {
+        const char* folder;
+        std::function<void(const fs::path& lockFile)> occupy;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& lockFile) { fs::create_directory(lockFile); }, "/.lock: Is a directory"},
+        {"link", [](const fs::path& lockFile) { fs::create_symlink("history.mdb", lockFile); },
+         "/.lock: it is a symbolic link, which is never followed"},
+        {"dangling", [](const fs::path& lockFile) { fs::create_symlink("nowhere", lockFile); },
+         "/.lock: it is a symbolic link, which is never followed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string path = std::string(c.folder) + "/history.mdb";
+        ASSERT_TRUE(db.saveJson(path, json{{"before", 1}}, ""));
+        const std::string before = read(path);
+        c.occupy(fs::path(c.folder) / ".lock");
+
+        const FolderLockResult lock = db.lockFolder(path);
+        EXPECT_EQ(lock.state, FolderLockResult::State::Unavailable);
+        EXPECT_EQ(lock.reason, (fs::current_path() / c.folder).string() + c.reason);
+        EXPECT_FALSE(db.saveJson(path, json{{"after", 1}}, ""));
+        EXPECT_EQ(log->find("[JsonDb] Cannot lock folder: " + (fs::current_path() / c.folder).string() + ". "
+                            + lock.reason).size(),
+                  2u)
+            << ::testing::PrintToString(log->lines());
+        EXPECT_EQ(read(path), before);
+    }
+}
+
+// A lock file removed while held would keep out no one who starts now: the next save takes the
+// lock again, or finds that another process took it and leaves the folder to that one. What
+// cannot be locked in its place keeps everyone else out, and the lock held so far stays.
+TEST_F(JsonDbMgrTest, LockFileRemovedWhileHeldIsTakenAgainOrLeftToTheNextHolder)
+{
+    const std::string path = "data/history.mdb";
+    ASSERT_TRUE(db.lockFolder(path).held());
+    fs::remove("data/.lock");
+    EXPECT_TRUE(db.saveJson(path, json{{"saved", 1}}, ""));
+    EXPECT_TRUE(log->contains("was removed or replaced; it is taken again.")) << ::testing::PrintToString(log->lines());
+    auto refused = holdProbe(path);
+    EXPECT_TRUE(refused->waitForOutput("refused", std::chrono::seconds(10))) << refused->output();
+
+    fs::remove("data/.lock");
+    auto holder = holdProbe(path);
+    ASSERT_TRUE(holder->waitForOutput("held", std::chrono::seconds(10))) << holder->output();
+    EXPECT_FALSE(db.saveJson(path, json{{"saved", 2}}, ""));
+    EXPECT_EQ(json::parse(read(path)), (json{{"saved", 1}}));
+
+    holder.reset();
+    ASSERT_TRUE(db.saveJson(path, json{{"saved", 3}}, ""));
+    fs::remove("data/.lock");
+    fs::create_directory("data/.lock");
+    EXPECT_TRUE(db.saveJson(path, json{{"saved", 4}}, ""));
+    EXPECT_EQ(json::parse(read(path)), (json{{"saved", 4}}));
+    auto blocked = holdProbe(path);
+    EXPECT_TRUE(blocked->waitForOutput("refused", std::chrono::seconds(10))) << blocked->output();
 }
 
 } // namespace

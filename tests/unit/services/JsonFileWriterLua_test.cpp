@@ -63,6 +63,7 @@ TEST_F(JsonFileWriterLuaTest, PlainValuesGiveTheBytesOfTheTreePath)
         "{}", "{{}}", "{{}, {{}}}", "{1, 2, 3}", "{'a', {b = 1}, {2.5}, true}",
         "{a = {}, b = {x = {}, y = {1}}}", "{f = print, u = io.stdout, t = coroutine.create(print), n = 1}",
         "{print, io.stdout}",
+        "{tags = {[1] = 'x', [3] = 'y'}, lead = {[2] = 'b'}, far = {[4097] = 'x'}}",
         "{b = 1, a = 2, B = 3, ['\\195\\169'] = 4, ['a\\0'] = 5, [''] = 6, ['a '] = 7, aa = 8, ['\\255'] = 9}",
         "{history = {['1'] = {text = 'first', ts = 1700000000.5}, ['2'] = {text = 'caf\\195\\169', ts = 1700000001}},"
         " setting = {startup = true}}",
@@ -122,10 +123,10 @@ TEST_F(JsonFileWriterLuaTest, WhatItCannotWriteAsItReadsIsLeftToTheTree)
     const std::string cases[] = {
         "setmetatable({}, {})",
         "{inner = setmetatable({1, 2}, {__len = function() return 1 end})}",
-        "{[2] = 'b', [3] = 'c'}",
+        "{[0] = 'b', [3] = 'c'}",
         "{a = 1, [true] = 2}",
         "{1, 2, x = 'would be lost'}",
-        "{1, 2, [10] = 'would be lost'}",
+        "{1, 2, [10000] = 'would be lost'}",
         "{{1, [0] = 'would be lost'}}",
         "(function() local t = {} t.self = t return t end)()",
         "(function() local a, b = {}, {} a[1] = b b[1] = a return a end)()",

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ServicesTestSupport.h"
+#include "core/ExitReport.h"
 #include "scripting/LuaJsonBridge.h"
 #include "services/JsonDbMgr.h"
 
@@ -127,13 +128,11 @@ TEST_F(ZDbBindModLuaTest, ErrorsFromBelowEndTheScriptCall)
         {"zdb.json.load_json_with_key('plain.json', 'k')", "Invalid base64 encoded data - "},
         {"zdb.json.save_json('loop/x.json', {a = 1})", "loop"},
         {"zdb.json.is_json_file_exist('loop')", "loop"},
-        {"zdb.json.save_json('y.json', {[2] = 1, [3] = 2})", "string"},
     };
     for (const auto& c : cases) {
         const std::string message = errorOf(c.code);
         EXPECT_NE(message.find(c.fragment), std::string::npos) << c.code << "\n" << message;
     }
-    EXPECT_FALSE(std::filesystem::exists("y.json"));
 
     // A file that cannot be opened is a false result, not an error.
     EXPECT_FALSE(run<bool>("return zdb.json.save_json('file/x.json', {a = 1})"));
@@ -163,11 +162,14 @@ TEST_F(ZDbBindModLuaTest, SavedFilesAreTheTreePathsBytes)
     }
 }
 
-TEST_F(ZDbBindModLuaTest, RefusedValuesRaiseTheTreePathsErrors)
+// A value that cannot be written as it is will not mend by itself, unlike a file that cannot be
+// written: the save is refused with the tree path's error as its reason, nothing is written,
+// and the exit report counts the file as unsaved.
+TEST_F(ZDbBindModLuaTest, RefusedValuesAreNotSavedAndTheReasonIsGiven)
 {
     const std::string cases[] = {
-        "{[2] = 'b', [3] = 'c'}",
-        "{history = {[7] = {}}}",
+        "{[0] = 'b', [3] = 'c'}",
+        "{history = {[5000] = {}}}",
         "(function() local t = {} t.self = t return t end)()",
         "(function() local t = {} local c = t for i = 1, 300 do c.x = {} c = c.x end return t end)()",
         "{setmetatable({}, {__len = function() return 1.5 end})}",
@@ -182,9 +184,17 @@ TEST_F(ZDbBindModLuaTest, RefusedValuesRaiseTheTreePathsErrors)
             expected = error.what();
         }
         ASSERT_FALSE(expected.empty()) << expression;
-        EXPECT_EQ(errorOf("zdb.json.save_json('refused.json', data)"), expected) << expression;
+        EXPECT_EQ(run<std::string>("local saved, reason = zdb.json.save_json('refused.json', data)"
+                                   " return tostring(saved) .. ': ' .. tostring(reason)"),
+                  "false: " + expected)
+            << expression;
+        EXPECT_TRUE(log->contains("[ZDB] Not saved: refused.json. " + expected)) << expression;
         EXPECT_FALSE(std::filesystem::exists("refused.json")) << expression;
     }
+    const auto reported = [] { return ExitReport::instance()->outcome(true).line.find("refused.json") != std::string::npos; };
+    EXPECT_TRUE(reported());
+    ASSERT_TRUE(run<bool>("return zdb.json.save_json('refused.json', {a = 1})"));
+    EXPECT_FALSE(reported()) << "a save that works makes good the refused ones";
 }
 
 // Its keys beside the list would be dropped: the save fails and the file keeps what it held.

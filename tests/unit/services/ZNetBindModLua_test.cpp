@@ -243,7 +243,7 @@ TEST_F(ZNetTest, PostWhoseDataCannotBecomeJsonLeavesNoHandlerBehind)
     script("probe = Receiver.new('probe') znet.net.get(url('/probe'), probe, Receiver.on_answer)");
     ASSERT_TRUE(pumpUntil("#probe.got == 1"));
     const int last = std::stoi(answeredIds().back().substr(8));
-    for (const std::string data : {"{[2] = 1, [3] = 2}", "{t = 'bad \\255'}"}) {
+    for (const std::string data : {"{[0] = 1, [3] = 2}", "{t = 'bad \\255'}"}) {
         EXPECT_NE(errorOf("znet.net.post(url('/never'), " + data + ", {}, function() end)"), "") << data;
     }
     EXPECT_FALSE(EventHandlerMgr_Lua::instance()->get_handler("handler_" + std::to_string(last + 1)));
@@ -275,7 +275,7 @@ TEST_F(ZNetTest, HttpTableAlwaysAnswersTrue)
 
     // Errors of the body end the script call; nothing is sent.
     EXPECT_NE(errorOf("znet.http.post(url('/bad'), {t = 'x\\255'})"), "");
-    EXPECT_NE(errorOf("znet.http.post_async(url('/bad'), {[5] = 1})"), "");
+    EXPECT_NE(errorOf("znet.http.post_async(url('/bad'), {[0] = 1})"), "");
 }
 
 TEST_F(ZNetTest, MacAddressIsThisMachinesFirstRealInterface)

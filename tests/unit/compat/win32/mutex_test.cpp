@@ -3,6 +3,8 @@
 // an empty /run/user, and its own folder as the fixed lock folder.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -160,22 +162,16 @@ TEST_F(NamedMutexTest, FallbackDirectoryIsMadePrivateWhateverTmpdirSays)
 // may enter is made private again; anything else there (another user's folder could hold
 // planted lock files, a link could lead anywhere) sends the locks to the home folder, and
 // standard error says where.
-TEST_F(NamedMutexTest, FixedFolderThatIsNotPrivateIsMadePrivateOrPassedOver)
-{
-    using testsupport::LockFolderOccupant;
+class FixedFolderTest : public NamedMutexTest {
+protected:
     struct Case {
-        LockFolderOccupant occupant;
+        testsupport::LockFolderOccupant occupant;
         bool home;
     };
-    const Case cases[] = {
-        {LockFolderOccupant::OwnFolderOpenToAll, false}, {LockFolderOccupant::OwnFolderReadableByAll, false},
-        {LockFolderOccupant::LinkToOwnFolder, true},     {LockFolderOccupant::File, true},
-        {LockFolderOccupant::OthersFolder, true},        {LockFolderOccupant::OthersOpenFolder, true},
-    };
-    for (const Case& c : cases) {
+
+    void expectLocksWhereTheyBelong(const Case& c)
+    {
         SCOPED_TRACE(testsupport::nameOf(c.occupant));
-        if (testsupport::needsRoot(c.occupant) && geteuid() != 0)
-            continue;
         testsupport::TempDir caseHome;
         testing::internal::CaptureStderr();
         EXPECT_EQ(testsupport::inFreshLockPlaces(caseHome.path(), [&c] {
@@ -196,6 +192,80 @@ TEST_F(NamedMutexTest, FixedFolderThatIsNotPrivateIsMadePrivateOrPassedOver)
         EXPECT_EQ(said.find("named mutexes are kept in " + testsupport::homeLockDir()) != std::string::npos, c.home)
             << said;
     }
+};
+
+TEST_F(FixedFolderTest, OneOfTheUsersIsMadePrivateAnythingElseOfTheUsersIsPassedOver)
+{
+    using testsupport::LockFolderOccupant;
+    for (const Case& c : {Case{LockFolderOccupant::OwnFolderOpenToAll, false},
+                          Case{LockFolderOccupant::OwnFolderReadableByAll, false},
+                          Case{LockFolderOccupant::LinkToOwnFolder, true}, Case{LockFolderOccupant::File, true}})
+        expectLocksWhereTheyBelong(c);
+}
+
+TEST_F(FixedFolderTest, AnotherUsersFolderIsPassedOver)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "skipped: giving a folder to another user needs root";
+    using testsupport::LockFolderOccupant;
+    for (const Case& c : {Case{LockFolderOccupant::OthersFolder, true}, Case{LockFolderOccupant::OthersOpenFolder, true}})
+        expectLocksWhereTheyBelong(c);
+}
+
+// A lock file that is not a regular file of this user is never used, whatever holds it: the
+// mutex is not made, the thing is left as it is, and standard error names it and its flaw.
+class WrongLockFileTest : public NamedMutexTest {
+protected:
+    void expectRefused(const std::function<void(const fs::path&)>& occupy, const std::string& flaw)
+    {
+        const fs::path lockFile = runtime / "mp.clips.lock";
+        occupy(lockFile);
+        const fs::file_status before = fs::symlink_status(lockFile);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CreateMutexA(nullptr, TRUE, "mp.clips"), nullptr);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+        // The test's folder stands in for the fixed one, whose name the program uses.
+        const std::string named = (fs::path(testsupport::fallbackLockDir()) / "mp.clips.lock").string();
+        EXPECT_EQ(said, "win32: named mutex \"mp.clips\" not made: its lock file " + named + " " + flaw + "; remove it\n");
+        EXPECT_EQ(fs::symlink_status(lockFile).type(), before.type());
+        fs::remove(lockFile);
+    }
+};
+
+TEST_F(WrongLockFileTest, ALinkAFolderOrAFifoIsNeverUsed)
+{
+    home.write("own", "");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> occupy;
+        const char* flaw;
+    };
+    const Case cases[] = {
+        {"a link to a file of the user", [&](const fs::path& at) { fs::create_symlink(home / "own", at); },
+         "is a symbolic link"},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "is a folder"},
+        {"a fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefused(c.occupy, c.flaw);
+    }
+}
+
+// Another user who put a file there, while the folder was open to all, could hold its lock and
+// so keep every start of this user out.
+TEST_F(WrongLockFileTest, AFileOfAnotherUserIsNeverUsed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "skipped: giving a file to another user needs root";
+    expectRefused(
+        [](const fs::path& at) {
+            std::ofstream(at).close();
+            ASSERT_EQ(chown(at.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chmod(at.c_str(), 0666), 0);
+        },
+        "belongs to another user");
 }
 
 // With no private place left the mutex is not made, and the caller hears why.

@@ -90,6 +90,40 @@ function T.RecordsOfOneTimeAreOrderedByTheirExactNumbers()
     check.eq({ records[1]:get("text"), records[2]:get("text") }, { "later", "earlier" })
 end
 
+-- A table that pairs visits in the order of keys.
+local function visitedInOrder(keys, values)
+    return setmetatable({}, {
+        __pairs = function()
+            local at = 0
+            return function()
+                at = at + 1
+                local key = keys[at]
+                if key ~= nil then
+                    return key, values[key]
+                end
+            end
+        end,
+    })
+end
+
+-- The same two records past a double's precision, visited in either order: the larger number is
+-- the largest and comes first among equal times, and the next one follows it, whichever of them
+-- pairs gives first.
+function T.RecordNumbersAreExactWhicheverOrderTheHistoryIsVisitedIn()
+    local ClipRecords = require("ui.utils.ClipRecords")
+    local records = {
+        ["9007199254740992"] = { text = "earlier", ts = 5 },
+        ["09007199254740993"] = { text = "later", ts = 5 },
+    }
+    for _, order in ipairs({ { "9007199254740992", "09007199254740993" }, { "09007199254740993", "9007199254740992" } }) do
+        local name = table.concat(order, " then ")
+        local list, largest = ClipRecords.index(visitedInOrder(order, records))
+        check.eq(largest, "9007199254740993", name)
+        check.eq({ list[1]:get("text"), list[2]:get("text") }, { "later", "earlier" }, name)
+        check.eq(ClipRecords.following(largest), "9007199254740994", name)
+    end
+end
+
 function T.HistoryNullLoadsAsEmptyAndIsWrittenAsNull()
     local G = loadStore('{"history": null}')
     check.eq(shownCount(G), 16, "the demo list")
