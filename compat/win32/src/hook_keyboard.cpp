@@ -10,6 +10,8 @@
 //   press is harmless there; a press without its release would leave the key held down).
 // - zero, or no answer in time: the press is replayed to the focused program (ReplayKeyboard),
 //   and its release goes there as well.
+// Keys typed with no gap may share one server time: each answer goes to the event it was meant
+// for, never to a grab taken since (the release that ends a grab is not answered).
 // A key's first press decides its fate until its release. The auto-repeats of a key that went
 // on go on at once, unseen by the procedure, and so do those of the keys already down when the
 // hook is installed. The repeats of a swallowed key still reach the procedure (a held arrow
@@ -251,17 +253,16 @@ void hookKeyReleased(Display* display, const XKeyEvent& release)
     const auto keycode = static_cast<KeyCode>(release.keycode);
     const bool swallow = swallowed(keycode);
     keyboard.fates.erase(keycode);
-    if (!swallow) {
-        replay(display, release.time);
-        return;
-    }
-    tellRelease(display, keycode, release.state, release.time);
+    if (swallow)
+        tellRelease(display, keycode, release.state, release.time);
     if (keyboard.grabKey == keycode) {
-        // The grab ended with this release; the keyboard only needs thawing.
-        XAllowEvents(display, AsyncKeyboard, release.time);
+        // The release of the key that started the grab ended it, and froze nothing. An answer
+        // now would reach the next grab, which a key typed with no gap took at this same time.
         endGrab();
-    } else {
+    } else if (swallow) {
         XAllowEvents(display, SyncKeyboard, release.time);
+    } else {
+        replay(display, release.time);
     }
 }
 
