@@ -2,6 +2,7 @@
 // types in, and a program stopped from its terminal that leaves the desktop's typing alone.
 #include <algorithm>
 #include <csignal>
+#include <deque>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,6 +43,41 @@ TEST_F(AppTest, AKeyHeldRightAfterTheHotkeyIsNotLeftDown)
         return key.ends_with(" Down");
     });
     EXPECT_TRUE(lastDown == keys.rend() || *lastDown == "release Down") << ::testing::PrintToString(keys);
+    stopCleanly();
+}
+
+// Keys that a program types with no gap between them may share one server time. On the list
+// each keeps the fate its press decided: a letter after Down reaches the program the user types
+// in, and Return pastes the entry it selected and reaches nobody.
+TEST_F(AppTest, KeysTypedWithNoGapKeepTheirFateOnTheList)
+{
+    constexpr int rounds = 20;
+    writeHistory(dir, 5);
+    start();
+    EXPECT_EQ(failedRounds(rounds, [&] {
+        recorder->clear();
+        typeKeys({"Down", "h", "i"}, 0ms);
+        const bool arrived = eventually([&] { return std::ranges::count(recorder->keys(), "release i") > 0; });
+        return arrived && presses() == std::vector<std::string>{"press h", "press i"};
+    }), 0) << "Down h i: " << ::testing::PrintToString(recorder->keys());
+
+    // Newest first, as the list shows them; a paste records its text again as the newest.
+    std::deque<std::string> listed;
+    for (int record = 5; record >= 1; --record)
+        listed.push_back("record " + std::to_string(record));
+    EXPECT_EQ(failedRounds(rounds, [&] {
+        // The hotkey selects the top entry, on a list shown or not.
+        pressHotkey();
+        recorder->clear();
+        const std::string before = dataFile();
+        const std::string third = listed[2];
+        typeKeys({"Down", "Down", "Return"}, 0ms);
+        if (!recorder->waitForPastes("CLIPBOARD", 1) || !eventually([&] { return dataFile() != before; }))
+            return false;
+        listed.push_front(third);
+        return pasted() == std::vector<std::string>{third}
+            && presses() == std::vector<std::string>{"press Shift_L", "press Insert"};
+    }), 0) << "Down Down Return: " << ::testing::PrintToString(recorder->keys());
     stopCleanly();
 }
 

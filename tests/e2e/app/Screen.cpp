@@ -100,9 +100,9 @@ void sleepFor(std::chrono::milliseconds duration)
     std::this_thread::sleep_for(duration);
 }
 
-void typeKeys(const std::vector<std::string>& keys)
+void typeKeys(const std::vector<std::string>& keys, std::chrono::milliseconds gap)
 {
-    std::vector<std::string> arguments = {"key", "--delay", "60"};
+    std::vector<std::string> arguments = {"key", "--delay", std::to_string(gap.count())};
     arguments.insert(arguments.end(), keys.begin(), keys.end());
     xdotool(arguments);
 }

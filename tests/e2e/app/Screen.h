@@ -21,8 +21,9 @@ struct Box {
     int height = 0;
 };
 
-// Each argument is one key as xdotool names it ("Down", "super+grave"), typed in order.
-void typeKeys(const std::vector<std::string>& keys);
+// Each argument is one key as xdotool names it ("Down", "super+grave"), typed in order, gap
+// apart (none: as fast as a program types, several events may share one server time).
+void typeKeys(const std::vector<std::string>& keys, std::chrono::milliseconds gap = std::chrono::milliseconds(60));
 void moveMouse(int x, int y);
 void click(int x, int y);
 // Button 1 pressed at from, moved in small steps to to, released there.
