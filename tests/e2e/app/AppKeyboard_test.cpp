@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTest.h"
+#include "Xclip.h"
 
 namespace e2e {
 namespace {
@@ -78,6 +79,26 @@ TEST_F(AppTest, KeysTypedWithNoGapKeepTheirFateOnTheList)
         return pasted() == std::vector<std::string>{third}
             && presses() == std::vector<std::string>{"press Shift_L", "press Insert"};
     }), 0) << "Down Down Return: " << ::testing::PrintToString(recorder->keys());
+    stopCleanly();
+}
+
+// Enter on an entry so large that putting it on the clipboard takes longer than the hook's
+// bound: the list took the key, so it never reaches the program, however long the paste takes.
+TEST_F(AppTest, EnterOnALargeEntryPastesItAndNothingElse)
+{
+    const std::string large(52 << 20, 'x');
+    dir.write("data/history.mdb",
+              nlohmann::json{{"history", {{"1", {{"text", large}, {"ts", 1000.0}}}}}}.dump());
+    start();
+    EXPECT_EQ(failedRounds(3, [&] {
+        if (!isViewable(window))
+            pressHotkey();
+        recorder->clear();
+        typeKeys({"Return"});
+        const bool pasted = eventually([&] { return std::ranges::count(presses(), "press Insert") > 0; }, 60s);
+        return pasted && presses() == std::vector<std::string>{"press Shift_L", "press Insert"};
+    }), 0) << ::testing::PrintToString(recorder->keys());
+    EXPECT_EQ(testsupport::pasteWithXclip().value_or("").size(), large.size());
     stopCleanly();
 }
 
