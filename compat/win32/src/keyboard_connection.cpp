@@ -84,6 +84,8 @@ private:
     bool runCommands();
     void stopProcess(int signal);
     void dispatch(XEvent& event);
+    // Dispatches the events read or waiting on the connection, without waiting for more.
+    void dispatchPending();
     void selectRawReleases();
     void wait(Clock::time_point deadline);
 
@@ -193,11 +195,7 @@ void Connection::run()
         if (const int signal = stopsignals::take())
             stopProcess(signal);
         selectRawReleases();
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            dispatch(event);
-        }
+        dispatchPending();
         if (!g_refusals.empty()) {
             const std::vector<XErrorEvent> refusals = std::exchange(g_refusals, {});
             hookGrabsRefused(display_, refusals);
@@ -244,14 +242,31 @@ bool Connection::runCommands()
 }
 
 // Only this process can thaw its grabs: they end before it stops and come back when it goes on.
+// The passive grabs go first, so that no key still queued in the server takes a grab again; the
+// keys that the grabs brought before then go on, read to the last; and only then does the grab
+// of a swallowed key still held end. Read after that, nothing stale is answered once the
+// process goes on.
 void Connection::stopProcess(int signal)
 {
-    hookLetGo(display_);
     hotkeysLetGo(display_);
+    hookLetGo(display_);
     XSync(display_, False);
+    dispatchPending();
+    hookLetGoOfTheKeyboard(display_);
+    XSync(display_, False);
+    dispatchPending();
     stopsignals::stop(signal);
     regrabHotkeys(display_);
     hookTakeBack(display_);
+}
+
+void Connection::dispatchPending()
+{
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        dispatch(event);
+    }
 }
 
 void Connection::dispatch(XEvent& event)

@@ -15,8 +15,9 @@
 // - X errors of requests made inside an ErrorTrap are collected for it; the others are the
 //   refusals of grabs sent without waiting, handed to the keyboard hook between events.
 // - At exit the thread hands back whatever it holds: a frozen key goes on to the focused program.
-// - The terminal's stop signals (Ctrl+Z: SIGTSTP, SIGTTIN, SIGTTOU) reach the thread, which lets
-//   go of every grab before the process stops and grabs again once it goes on.
+// - The terminal's stop signals (Ctrl+Z: SIGTSTP, SIGTTIN, SIGTTOU, from the terminal or sent
+//   by another program) reach the thread, which lets go of every grab before the process stops,
+//   the keys in flight going on to the focused program, and grabs again once it goes on.
 // Limits: without XInput 2.2, a MOD_NOREPEAT hotkey fires once and the hook's procedure never
 // hears of the releases that go to the focused program. SIGSTOP cannot be caught: a process it
 // stops keeps its grabs, and the first grabbed key freezes the desktop's keyboard until the

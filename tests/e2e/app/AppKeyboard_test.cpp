@@ -132,5 +132,77 @@ TEST_F(AppTest, AStoppedProgramLeavesTheKeyboardAlone)
     stopCleanly();
 }
 
+// The keys received, a held key's repeats counted once (the recorder sees each repeat as a
+// release and a press).
+std::vector<std::string> withoutRepeats(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> once;
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        const bool repeat = at + 1 < keys.size() && keys[at].starts_with("release ")
+            && keys[at + 1] == "press " + keys[at].substr(8);
+        if (repeat)
+            ++at;
+        else
+            once.push_back(keys[at]);
+    }
+    return once;
+}
+
+// A stop signal from elsewhere (a job controller, a script) while the list is shown and another
+// program is being typed into, fast or with a key held: whatever was in flight goes on to that
+// program and none of it is lost, the stopped program holds no grab, and once it goes on the
+// list's keys are its own again.
+TEST_F(AppTest, AStopFromElsewhereWhileKeysAreInFlightLosesNoKeyAndHoldsNoGrab)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> xdotool;
+        std::vector<std::string> received;
+        int rounds;
+    };
+    std::vector<std::string> fast{"key", "--delay", "0"};
+    std::vector<std::string> fastReceived;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        fast.emplace_back(1, letter);
+        fastReceived.push_back("press " + std::string(1, letter));
+        fastReceived.push_back("release " + std::string(1, letter));
+    }
+    const std::vector<Case> cases{
+        {"typed with no gap", fast, fastReceived, 20},
+        {"a key held", {"keydown", "x", "sleep", "1", "keyup", "x"}, {"press x", "release x"}, 5},
+    };
+    start({.shellJob = true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int failed = 0;
+        for (int round = 0; round < c.rounds; ++round) {
+            if (!isViewable(window))
+                pressHotkey();
+            recorder->clear();
+            std::vector<std::string> argv{"xdotool"};
+            argv.insert(argv.end(), c.xdotool.begin(), c.xdotool.end());
+            testsupport::ChildProcess typing(argv);
+            // In flight: some keys have gone through the list's hook, the others are coming.
+            eventually([&] { return recorder->keys().size() >= 3; });
+            app->signal(SIGTSTP);
+            const bool stopped = eventually([&] { return app->state() == 'T'; });
+            const bool typed = typing.wait(30s).has_value();
+            const bool arrived = eventually([&] { return withoutRepeats(recorder->keys()) == c.received; });
+            const bool free = keyboardFree();
+            app->signal(SIGCONT);
+            EXPECT_TRUE(eventually([&] { return app->state() != 'T'; })) << "going on";
+            if (!stopped || !typed || !arrived || !free) {
+                ++failed;
+                ADD_FAILURE() << "stopped " << stopped << ", keyboard free " << free << ": "
+                              << ::testing::PrintToString(recorder->keys());
+            }
+            // The list's keys are taken again: Escape hides it and reaches nobody.
+            EXPECT_TRUE(typeIntoShownList({"Escape"}, {}));
+        }
+        EXPECT_EQ(failed, 0) << "failed " << failed << " of " << c.rounds;
+    }
+    stopCleanly();
+}
+
 } // namespace
 } // namespace e2e

@@ -137,6 +137,16 @@ void focusWindow(Window window)
     xdotool({"windowfocus", "--sync", std::to_string(window)});
 }
 
+bool keyboardFree()
+{
+    const Window root = DefaultRootWindow(display());
+    if (XGrabKeyboard(display(), root, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
+        return false;
+    XUngrabKeyboard(display(), CurrentTime);
+    XSync(display(), False);
+    return true;
+}
+
 Window findWindow(pid_t pid, const std::string& title)
 {
     return findBelow(DefaultRootWindow(display()), pid, title);

@@ -30,6 +30,8 @@ void click(int x, int y);
 void drag(int fromX, int fromY, int toX, int toY);
 // Gives the keyboard focus to a window (the program the user is typing in).
 void focusWindow(Window window);
+// Whether another program could take the keyboard now: no program holds a grab of it.
+bool keyboardFree();
 
 // The top-level window of the process with that title; 0 when there is none (yet).
 Window findWindow(pid_t pid, const std::string& title);
