@@ -32,7 +32,7 @@ struct TrapEntry {
 
 // Read by the process-wide error handler on any thread; the rest is the keyboard thread's.
 std::atomic<Display*> g_display{nullptr};
-XErrorHandler g_previousHandler = nullptr;
+std::atomic<XErrorHandler> g_previousHandler{nullptr};
 XIOErrorHandler g_previousIOHandler = nullptr;
 std::vector<TrapEntry> g_traps;
 std::vector<XErrorEvent> g_refusals;
@@ -41,8 +41,10 @@ std::vector<XErrorEvent> g_refusals;
 // It may not make requests: refusals are only recorded here and handled between events.
 int onXError(Display* display, XErrorEvent* error)
 {
-    if (display != g_display.load())
-        return g_previousHandler ? g_previousHandler(display, error) : 0;
+    if (display != g_display.load()) {
+        const XErrorHandler previous = g_previousHandler.load();
+        return previous ? previous(display, error) : 0;
+    }
     for (auto it = g_traps.rbegin(); it != g_traps.rend(); ++it) {
         if (error->serial >= it->firstSerial) {
             it->errors->push_back(*error);
@@ -51,6 +53,16 @@ int onXError(Display* display, XErrorEvent* error)
     }
     g_refusals.push_back(*error);
     return 0;
+}
+
+// A library that starts later (the tray's toolkit) installs a handler of its own, which drops
+// the errors of connections it does not know: ours is put back wherever errors are expected,
+// and passes the other connections' errors on to the handler it found.
+void catchErrors()
+{
+    const XErrorHandler found = XSetErrorHandler(onXError);
+    if (found != onXError)
+        g_previousHandler = found;
 }
 
 // Xlib's default ends the process, here from the keyboard thread: for our connection it
@@ -135,7 +147,7 @@ Connection::Connection()
     }
     root_ = DefaultRootWindow(display_);
     g_display = display_;
-    g_previousHandler = XSetErrorHandler(onXError);
+    catchErrors();
     g_previousIOHandler = XSetIOErrorHandler(onXIOError);
     XSetIOErrorExitHandler(display_, onConnectionLost, &lost_);
     Bool supported = False;
@@ -231,6 +243,8 @@ bool Connection::runCommands()
         Command* command = commands_.front();
         commands_.pop_front();
         lock.unlock();
+        // A hook's grabs are refused by errors that come later, outside any trap.
+        catchErrors();
         (*command->work)(display_);
         XFlush(display_);
         lock.lock();
@@ -370,6 +384,7 @@ ErrorTrap::ErrorTrap(Display* display)
     : display_(display)
     , firstSerial_(NextRequest(display))
 {
+    catchErrors();
     g_traps.push_back({firstSerial_, &errors_});
 }
 

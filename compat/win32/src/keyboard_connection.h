@@ -13,7 +13,10 @@
 //   selected only while a hotkey's key is held or the hook needs them.
 // - If the server goes away the thread ends, and later calls fail; the process goes on.
 // - X errors of requests made inside an ErrorTrap are collected for it; the others are the
-//   refusals of grabs sent without waiting, handed to the keyboard hook between events.
+//   refusals of grabs sent without waiting, handed to the keyboard hook between events. A
+//   library that installs its own process-wide error handler later (the tray's toolkit) would
+//   take them: the connection's handler is put back before each trap and each command, and
+//   passes other connections' errors on to the handler it replaced.
 // - At exit the thread hands back whatever it holds: a frozen key goes on to the focused program.
 // - The terminal's stop signals (Ctrl+Z: SIGTSTP, SIGTTIN, SIGTTOU, from the terminal or sent
 //   by another program) reach the thread, which lets go of every grab before the process stops,
