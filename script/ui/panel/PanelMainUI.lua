@@ -15,6 +15,7 @@ local ListItemHelper = require("ui.utils.ListItemHelper").ListItemHelper
 local ListFill = require("ui.utils.ListFill").ListFill
 local EntryText = require("ui.utils.EntryText")
 local TimerManager = require("com.mgr.TimerManager").TimerManager
+local GlobalEventMgr = require("client.GlobalEventMgr").GlobalEventMgr
 local LanguageHelpers = require("com.utils.LanguageHelpers")
 
 local Map, array = lualib.Map, lualib.array
@@ -201,6 +202,15 @@ function PanelMainUI.prototype:registerHotkey()
     print("result=" .. self.hotkeyCbid)
     if self.hotkeyCbid == "" then
         self:reportRefusedHotkey()
+    else
+        GlobalEventMgr.register("HotkeyRefused", self, self.onHotkeyRefused)
+    end
+end
+
+-- Taken by another program while this one was stopped: as dead as one refused at the start.
+function PanelMainUI.prototype:onHotkeyRefused(refused)
+    if refused.id == self.hotkey.id then
+        self:reportRefusedHotkey()
     end
 end
 
@@ -223,6 +233,7 @@ function PanelMainUI.prototype:onUnload()
     for _, key in ipairs(LIST_KEYS) do
         G.keyMgr:unregisterKeyboardEvent(key, self, self.onKeyboardEvent)
     end
+    GlobalEventMgr.offAllByTarget(self)
     if self.hotkey ~= nil and self.hotkeyCbid ~= nil then
         print("remove_hotkey_event_handler")
         zos.hotkey.unregister_hotkey(self.hotkey, self.hotkeyCbid)

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <X11/keysym.h>
 
 #include "AppTest.h"
+#include "NotificationServer.h"
 #include "Xclip.h"
 
 namespace e2e {
@@ -202,6 +204,34 @@ TEST_F(AppTest, AStopFromElsewhereWhileKeysAreInFlightLosesNoKeyAndHoldsNoGrab)
         EXPECT_EQ(failed, 0) << "failed " << failed << " of " << c.rounds;
     }
     stopCleanly();
+}
+
+// Another program takes Super+` while this one is stopped: once it goes on, it says so as when
+// the key is taken before its start, in its log and in a notification, and the key is the other
+// program's.
+TEST_F(AppTest, AHotkeyTakenWhileStoppedIsReportedWhenTheProgramGoesOn)
+{
+    NotificationServer notifications;
+    start({.shellJob = true});
+    app->signal(SIGTSTP);
+    ASSERT_TRUE(eventually([&] { return app->state() == 'T'; })) << "stopped";
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XGrabKey(other, XKeysymToKeycode(other, XK_grave), Mod4Mask, DefaultRootWindow(other), True, GrabModeAsync,
+             GrabModeAsync);
+    XSync(other, False);
+    app->signal(SIGCONT);
+
+    EXPECT_TRUE(app->waitForOutput("[script] [warning] [Hotkey] Super+` is held by another program")) << app->output();
+    EXPECT_FALSE(notifications.waitFor("The shortcut Super+` is taken by another program.").empty());
+    typeKeys({"super+grave"});
+    XEvent event;
+    EXPECT_TRUE(eventually([&] {
+        XSync(other, False);
+        return XCheckTypedEvent(other, KeyPress, &event);
+    })) << "the other program's key";
+    stopCleanly();
+    XCloseDisplay(other);
 }
 
 } // namespace
