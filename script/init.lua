@@ -4,6 +4,7 @@ local version = require("com.version")
 local const = require("com.const")
 local LanguageHelpers = require("com.utils.LanguageHelpers")
 local TimerManager = require("com.mgr.TimerManager").TimerManager
+local GlobalEventMgr = require("client.GlobalEventMgr").GlobalEventMgr
 local RegisterAllPanelTypes = require("ui.utils.PanelTypeHelper").RegisterAllPanelTypes
 local Env = require("Env")
 
@@ -94,6 +95,11 @@ function App.on_char_event(codepoint) end
 
 function App.on_keyboard_hook(key, action)
     return G.keyMgr:triggerKeyboardEvent(key, action)
+end
+
+-- Another program took a hotkey while this one was stopped.
+function App.on_hotkey_refused(id)
+    GlobalEventMgr.emit("HotkeyRefused", { id = id })
 end
 
 function App.on_window_close_event(window)

@@ -55,6 +55,11 @@ bool ClientScriptMgr::on_window_focus_event(OsWindow* window, bool focused)
     return callScript("on_window_focus_event", window, focused);
 }
 
+void ClientScriptMgr::on_hotkey_refused(std::uint32_t id)
+{
+    callScript("on_hotkey_refused", id);
+}
+
 bool ClientScriptMgr::on_cursor_enter_event(OsWindow*, bool)
 {
     return false;

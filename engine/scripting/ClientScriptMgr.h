@@ -1,6 +1,9 @@
 #pragma once
-// Window and key events of engine windows to the optional functions of the script's entry
-// module, looked up anew at every event. Failures of the script functions are dropped.
+// Window and key events of engine windows, and hotkeys lost, to the optional functions of the
+// script's entry module, looked up anew at every event. Failures of the script functions are
+// dropped.
+#include <cstdint>
+
 #include "core/Singleton.h"
 
 class OsWindow;
@@ -14,6 +17,8 @@ public:
     bool on_window_close_event(OsWindow* window);
     // True when the script handled the focus change itself.
     bool on_window_focus_event(OsWindow* window, bool focused);
+    // A hotkey registered earlier (its id) was lost to another program.
+    void on_hotkey_refused(std::uint32_t id);
     // The script has no functions for these: they do nothing and return false.
     bool on_cursor_enter_event(OsWindow* window, bool entered);
     bool on_cursor_pos_event(OsWindow* window, double x, double y);

@@ -10,6 +10,8 @@
 //   press is harmless there; a press without its release would leave the key held down).
 // - zero, or no answer in time: the press is replayed to the focused program (ReplayKeyboard),
 //   and its release goes there as well.
+// Keys typed with no gap may share one server time: each answer goes to the event it was meant
+// for, never to a grab taken since (the release that ends a grab is not answered).
 // A key's first press decides its fate until its release. The auto-repeats of a key that went
 // on go on at once, unseen by the procedure, and so do those of the keys already down when the
 // hook is installed. The repeats of a swallowed key still reach the procedure (a held arrow
@@ -20,8 +22,10 @@
 // (through the grab, or as a raw event when the release went to the focused program), and of
 // no key whose press it did not see.
 // Removing the hook leaves a swallowed key's grab in place until that key's release. Before the
-// process stops, every grab ends, a frozen key goes on, and whatever the keys held then do goes
-// to the focused program, their releases included; the grabs come back when it goes on.
+// process stops, every grab ends and every key in flight goes on, none lost (the passive grabs
+// go first, so that no key queued behind them takes a grab again), and whatever the keys held
+// then do goes to the focused program, their releases included; the grabs come back when it
+// goes on.
 // Limits: without XInput 2.2 the releases that go to the focused program are not seen, so a key
 // that went on goes on unasked until the hook is installed again.
 #include <chrono>
@@ -93,6 +97,8 @@ struct Keyboard {
     std::map<KeyCode, Fate> fates;
     // Keys whose press the procedure saw and whose release it has not heard of yet.
     std::set<KeyCode> seen;
+    // From the stop's let-go until the process goes on: every key that comes goes on, unasked.
+    bool lettingGo = false;
 };
 
 Shared g_shared;
@@ -232,7 +238,7 @@ void hookKeyPressed(Display* display, const XKeyEvent& press, bool hotkey)
         return;
     }
     // Without the hook only a swallowed key's grab is left: anything but that key goes on.
-    std::shared_ptr<Call> call = keyboard.installed
+    std::shared_ptr<Call> call = keyboard.installed && !keyboard.lettingGo
         ? queueCall(display, keycode, press.state, press.time, false, false)
         : nullptr;
     if (!call) {
@@ -251,17 +257,16 @@ void hookKeyReleased(Display* display, const XKeyEvent& release)
     const auto keycode = static_cast<KeyCode>(release.keycode);
     const bool swallow = swallowed(keycode);
     keyboard.fates.erase(keycode);
-    if (!swallow) {
-        replay(display, release.time);
-        return;
-    }
-    tellRelease(display, keycode, release.state, release.time);
+    if (swallow)
+        tellRelease(display, keycode, release.state, release.time);
     if (keyboard.grabKey == keycode) {
-        // The grab ended with this release; the keyboard only needs thawing.
-        XAllowEvents(display, AsyncKeyboard, release.time);
+        // The release of the key that started the grab ended it, and froze nothing. An answer
+        // now would reach the next grab, which a key typed with no gap took at this same time.
         endGrab();
-    } else {
+    } else if (swallow) {
         XAllowEvents(display, SyncKeyboard, release.time);
+    } else {
+        replay(display, release.time);
     }
 }
 
@@ -327,19 +332,28 @@ void hookShutdown(Display* display)
 void hookLetGo(Display* display)
 {
     Keyboard& keyboard = g_keyboard;
-    dropPending(display);
-    // Ends the grab a swallowed key holds, and thaws the keyboard whatever froze it.
-    XUngrabKeyboard(display, CurrentTime);
-    endGrab();
+    // Before any key goes on: a key queued behind it must find no passive grab to take.
     if (keyboard.installed)
         keyboard.grabs.ungrab(display, keyboard::root());
+    keyboard.lettingGo = true;
     // What a held key does from now on reaches the focused program, its release included.
     for (auto& [keycode, fate] : keyboard.fates)
         fate = Fate::WentOn;
+    dropPending(display);
+}
+
+void hookLetGoOfTheKeyboard(Display* display)
+{
+    // A key that came through the grab since the keys were read goes on; without one, nothing
+    // is frozen and the replay does nothing. No passive grab is left to take the next key.
+    XAllowEvents(display, ReplayKeyboard, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    endGrab();
 }
 
 void hookTakeBack(Display* display)
 {
+    g_keyboard.lettingGo = false;
     if (g_keyboard.installed)
         grabKeys(display);
 }

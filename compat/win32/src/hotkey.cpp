@@ -13,20 +13,26 @@
 // - The grab is synchronous even while no keyboard hook is on: an asynchronous one would bring
 //   us, not the focused program, whatever comes before the keyboard thread lets go (a modifier's
 //   release typed right after the press).
+// - The grabs end while the process is stopped. A combination another program took meanwhile
+//   is not taken back when it goes on: the hotkey is lost, as if refused at registration, and
+//   the registering thread hears of it inside its message pump (setHotkeyLostHandler).
 // Limits: grabs are not renewed after a keymap change; MOD_NOREPEAT needs XInput 2.2.
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include <X11/keysym.h>
 
 #include "hotkey_grabs.h"
+#include "hotkey_pump.h"
 #include "keyboard_connection.h"
 #include "keyboard_events.h"
 #include "keysym_table.h"
 #include "message_queue.h"
 #include "win32/message.h"
+#include "win32/message_wait.h"
 #include "win32/hotkey.h"
 #include "window_table.h"
 
@@ -45,12 +51,28 @@ struct Registration {
     unsigned mask;
     unsigned ignoredMask;
     bool held;
+    // Another program took the combination while the process was stopped.
+    bool lost = false;
+};
+
+struct LostHotkey {
+    std::thread::id thread;
+    HWND hwnd;
+    int id;
+};
+
+// Shared by the keyboard thread and the registering threads.
+struct Losses {
+    std::mutex mutex;
+    std::vector<LostHotkey> unheard;
+    HotkeyLostHandler handler = nullptr;
 };
 
 constexpr unsigned kModifierMasks = ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
 
 // Keyboard thread only: registration runs there too.
 std::vector<Registration> g_registrations;
+Losses g_losses;
 
 unsigned modifierMaskOf(Display* display, KeySym keysym, unsigned fallback)
 {
@@ -102,10 +124,30 @@ void ungrab(Display* display, const Registration& registration)
         XUngrabKey(display, registration.keycode, registration.mask | variant, keyboard::root());
 }
 
+// Every lock variant or none: a refused one (another program holds it) undoes the others.
+bool grabAll(Display* display, const Registration& registration)
+{
+    keyboard::ErrorTrap trap(display);
+    grab(display, registration);
+    if (trap.sync().empty())
+        return true;
+    ungrab(display, registration);
+    return false;
+}
+
+void tellLost(const Registration& registration)
+{
+    {
+        std::lock_guard lock(g_losses.mutex);
+        g_losses.unheard.push_back({registration.thread, registration.hwnd, registration.id});
+    }
+    wakeMessageWait();
+}
+
 bool matches(const Registration& registration, const XKeyEvent& press)
 {
     const unsigned state = press.state & kModifierMasks & ~registration.ignoredMask;
-    return registration.keycode == press.keycode && registration.mask == state;
+    return !registration.lost && registration.keycode == press.keycode && registration.mask == state;
 }
 
 BOOL registerOnKeyboardThread(Display* display, Registration registration, KeySym keysym)
@@ -118,12 +160,8 @@ BOOL registerOnKeyboardThread(Display* display, Registration registration, KeySy
     for (const auto& existing : g_registrations)
         if (existing.keycode == registration.keycode && existing.mask == registration.mask)
             return FALSE;
-    keyboard::ErrorTrap trap(display);
-    grab(display, registration);
-    if (!trap.sync().empty()) {
-        ungrab(display, registration);
+    if (!grabAll(display, registration))
         return FALSE;
-    }
     g_registrations.push_back(registration);
     return TRUE;
 }
@@ -178,8 +216,38 @@ void hotkeysLetGo(Display* display)
 
 void regrabHotkeys(Display* display)
 {
-    for (const auto& registration : g_registrations)
-        grab(display, registration);
+    for (auto& registration : g_registrations) {
+        if (registration.lost || grabAll(display, registration))
+            continue;
+        registration.lost = true;
+        tellLost(registration);
+    }
+}
+
+void serveLostHotkeys()
+{
+    std::vector<LostHotkey> heard;
+    HotkeyLostHandler handler = nullptr;
+    {
+        std::lock_guard lock(g_losses.mutex);
+        handler = g_losses.handler;
+        std::erase_if(g_losses.unheard, [&](const LostHotkey& lost) {
+            if (lost.thread != std::this_thread::get_id())
+                return false;
+            heard.push_back(lost);
+            return true;
+        });
+    }
+    if (!handler)
+        return;
+    for (const LostHotkey& lost : heard)
+        handler(lost.hwnd, lost.id);
+}
+
+void setHotkeyLostHandler(HotkeyLostHandler handler)
+{
+    std::lock_guard lock(g_losses.mutex);
+    g_losses.handler = handler;
 }
 
 } // namespace win32

@@ -32,7 +32,7 @@ struct TrapEntry {
 
 // Read by the process-wide error handler on any thread; the rest is the keyboard thread's.
 std::atomic<Display*> g_display{nullptr};
-XErrorHandler g_previousHandler = nullptr;
+std::atomic<XErrorHandler> g_previousHandler{nullptr};
 XIOErrorHandler g_previousIOHandler = nullptr;
 std::vector<TrapEntry> g_traps;
 std::vector<XErrorEvent> g_refusals;
@@ -41,8 +41,10 @@ std::vector<XErrorEvent> g_refusals;
 // It may not make requests: refusals are only recorded here and handled between events.
 int onXError(Display* display, XErrorEvent* error)
 {
-    if (display != g_display.load())
-        return g_previousHandler ? g_previousHandler(display, error) : 0;
+    if (display != g_display.load()) {
+        const XErrorHandler previous = g_previousHandler.load();
+        return previous ? previous(display, error) : 0;
+    }
     for (auto it = g_traps.rbegin(); it != g_traps.rend(); ++it) {
         if (error->serial >= it->firstSerial) {
             it->errors->push_back(*error);
@@ -51,6 +53,16 @@ int onXError(Display* display, XErrorEvent* error)
     }
     g_refusals.push_back(*error);
     return 0;
+}
+
+// A library that starts later (the tray's toolkit) installs a handler of its own, which drops
+// the errors of connections it does not know: ours is put back wherever errors are expected,
+// and passes the other connections' errors on to the handler it found.
+void catchErrors()
+{
+    const XErrorHandler found = XSetErrorHandler(onXError);
+    if (found != onXError)
+        g_previousHandler = found;
 }
 
 // Xlib's default ends the process, here from the keyboard thread: for our connection it
@@ -84,6 +96,8 @@ private:
     bool runCommands();
     void stopProcess(int signal);
     void dispatch(XEvent& event);
+    // Dispatches the events read or waiting on the connection, without waiting for more.
+    void dispatchPending();
     void selectRawReleases();
     void wait(Clock::time_point deadline);
 
@@ -133,7 +147,7 @@ Connection::Connection()
     }
     root_ = DefaultRootWindow(display_);
     g_display = display_;
-    g_previousHandler = XSetErrorHandler(onXError);
+    catchErrors();
     g_previousIOHandler = XSetIOErrorHandler(onXIOError);
     XSetIOErrorExitHandler(display_, onConnectionLost, &lost_);
     Bool supported = False;
@@ -193,11 +207,7 @@ void Connection::run()
         if (const int signal = stopsignals::take())
             stopProcess(signal);
         selectRawReleases();
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            dispatch(event);
-        }
+        dispatchPending();
         if (!g_refusals.empty()) {
             const std::vector<XErrorEvent> refusals = std::exchange(g_refusals, {});
             hookGrabsRefused(display_, refusals);
@@ -233,6 +243,8 @@ bool Connection::runCommands()
         Command* command = commands_.front();
         commands_.pop_front();
         lock.unlock();
+        // A hook's grabs are refused by errors that come later, outside any trap.
+        catchErrors();
         (*command->work)(display_);
         XFlush(display_);
         lock.lock();
@@ -244,14 +256,31 @@ bool Connection::runCommands()
 }
 
 // Only this process can thaw its grabs: they end before it stops and come back when it goes on.
+// The passive grabs go first, so that no key still queued in the server takes a grab again; the
+// keys that the grabs brought before then go on, read to the last; and only then does the grab
+// of a swallowed key still held end. Read after that, nothing stale is answered once the
+// process goes on.
 void Connection::stopProcess(int signal)
 {
-    hookLetGo(display_);
     hotkeysLetGo(display_);
+    hookLetGo(display_);
     XSync(display_, False);
+    dispatchPending();
+    hookLetGoOfTheKeyboard(display_);
+    XSync(display_, False);
+    dispatchPending();
     stopsignals::stop(signal);
     regrabHotkeys(display_);
     hookTakeBack(display_);
+}
+
+void Connection::dispatchPending()
+{
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        dispatch(event);
+    }
 }
 
 void Connection::dispatch(XEvent& event)
@@ -355,6 +384,7 @@ ErrorTrap::ErrorTrap(Display* display)
     : display_(display)
     , firstSerial_(NextRequest(display))
 {
+    catchErrors();
     g_traps.push_back({firstSerial_, &errors_});
 }
 

@@ -13,10 +13,14 @@
 //   selected only while a hotkey's key is held or the hook needs them.
 // - If the server goes away the thread ends, and later calls fail; the process goes on.
 // - X errors of requests made inside an ErrorTrap are collected for it; the others are the
-//   refusals of grabs sent without waiting, handed to the keyboard hook between events.
+//   refusals of grabs sent without waiting, handed to the keyboard hook between events. A
+//   library that installs its own process-wide error handler later (the tray's toolkit) would
+//   take them: the connection's handler is put back before each trap and each command, and
+//   passes other connections' errors on to the handler it replaced.
 // - At exit the thread hands back whatever it holds: a frozen key goes on to the focused program.
-// - The terminal's stop signals (Ctrl+Z: SIGTSTP, SIGTTIN, SIGTTOU) reach the thread, which lets
-//   go of every grab before the process stops and grabs again once it goes on.
+// - The terminal's stop signals (Ctrl+Z: SIGTSTP, SIGTTIN, SIGTTOU, from the terminal or sent
+//   by another program) reach the thread, which lets go of every grab before the process stops,
+//   the keys in flight going on to the focused program, and grabs again once it goes on.
 // Limits: without XInput 2.2, a MOD_NOREPEAT hotkey fires once and the hook's procedure never
 // hears of the releases that go to the focused program. SIGSTOP cannot be caught: a process it
 // stops keeps its grabs, and the first grabbed key freezes the desktop's keyboard until the

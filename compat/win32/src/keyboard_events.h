@@ -36,10 +36,16 @@ keyboard::Clock::time_point hookService(Display* display);
 void hookKeymapChanged();
 // The process ends: a key still waiting for its answer goes on to the focused program.
 void hookShutdown(Display* display);
-// The process is about to stop: a key waiting for its answer goes on, any grab of a key in
-// progress ends and the hook's grabs are let go, so the desktop's keyboard works meanwhile.
+// The process is about to stop, and the hotkeys' grabs are gone: the hook's grabs are let go,
+// and from now on every key that still comes through a grab goes on, the one waiting for its
+// answer first.
 void hookLetGo(Display* display);
-// The process goes on: the hook's grabs come back when it is installed.
+// After hookLetGo and the keys its grabs had brought: the grab a swallowed key holds ends, and a
+// key that it froze the keyboard on meanwhile goes on, so the desktop's keyboard works while the
+// process is stopped.
+void hookLetGoOfTheKeyboard(Display* display);
+// The process goes on: keys are asked about again, and the hook's grabs come back when it is
+// installed.
 void hookTakeBack(Display* display);
 
 } // namespace win32

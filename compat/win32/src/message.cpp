@@ -3,7 +3,8 @@
 // keyboard thread).
 //
 // PeekMessageW first calls the thread's low-level keyboard hook for the keys that wait for it
-// (only there: the procedure runs inside the pump of the thread that installed it), and
+// (only there: the procedure runs inside the pump of the thread that installed it) and its
+// hotkey-lost handler for the hotkeys it lost, and
 // DispatchMessageW runs the thread's WH_CALLWNDPROC hook before the window procedure.
 //
 // WaitMessage sleeps in poll() on our X connection, GLFW's, a wake pipe and the added poll
@@ -27,6 +28,7 @@
 
 #include "glfw_connection.h"
 #include "hook_pump.h"
+#include "hotkey_pump.h"
 #include "message_queue.h"
 #include "win32/message_wait.h"
 #include "window_table.h"
@@ -182,6 +184,7 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     if (!msg)
         return FALSE;
     win32::serveKeyboardHook();
+    win32::serveLostHotkeys();
     win32::x11::processEvents();
     win32::servePollSources();
     std::lock_guard lock(win32::g_queueMutex);

@@ -14,6 +14,8 @@ local EmbedUiBase = require("ui.EmbedUiBase").EmbedUiBase
 local ListItemHelper = require("ui.utils.ListItemHelper").ListItemHelper
 local ListFill = require("ui.utils.ListFill").ListFill
 local EntryText = require("ui.utils.EntryText")
+local TimerManager = require("com.mgr.TimerManager").TimerManager
+local GlobalEventMgr = require("client.GlobalEventMgr").GlobalEventMgr
 local LanguageHelpers = require("com.utils.LanguageHelpers")
 
 local Map, array = lualib.Map, lualib.array
@@ -65,7 +67,10 @@ function ClipItemUI.prototype:setSelected(selected)
     self.rootNode:SetPseudoClass("checked", selected)
 end
 
--- Pastes the text exactly as it was copied: the escaped form is only for showing it.
+-- Pastes the text exactly as it was copied: the escaped form is only for showing it. Putting a
+-- large text on the clipboard takes a while, so it waits for the next update: Enter comes
+-- through the keyboard hook, which must have its answer at once, or the key goes on to the
+-- program as well.
 function ClipItemUI.prototype:doPasteItemContent()
     local text = self.uiData:get("text")
     if text == nil or text == "" then
@@ -74,8 +79,10 @@ function ClipItemUI.prototype:doPasteItemContent()
     if switch.UseFocusMode or primaryWindow().can_hide then
         self.parentUi:hideClipperWindow()
     end
-    zos.clipboard.set_clip_text(text)
-    zos.system.post_paste_event()
+    TimerManager:getInstance():schedule(function()
+        zos.clipboard.set_clip_text(text)
+        zos.system.post_paste_event()
+    end, 0, 0, 1)
 end
 
 function ClipItemUI.prototype:onItemClicked()
@@ -195,6 +202,15 @@ function PanelMainUI.prototype:registerHotkey()
     print("result=" .. self.hotkeyCbid)
     if self.hotkeyCbid == "" then
         self:reportRefusedHotkey()
+    else
+        GlobalEventMgr.register("HotkeyRefused", self, self.onHotkeyRefused)
+    end
+end
+
+-- Taken by another program while this one was stopped: as dead as one refused at the start.
+function PanelMainUI.prototype:onHotkeyRefused(refused)
+    if refused.id == self.hotkey.id then
+        self:reportRefusedHotkey()
     end
 end
 
@@ -217,6 +233,7 @@ function PanelMainUI.prototype:onUnload()
     for _, key in ipairs(LIST_KEYS) do
         G.keyMgr:unregisterKeyboardEvent(key, self, self.onKeyboardEvent)
     end
+    GlobalEventMgr.offAllByTarget(self)
     if self.hotkey ~= nil and self.hotkeyCbid ~= nil then
         print("remove_hotkey_event_handler")
         zos.hotkey.unregister_hotkey(self.hotkey, self.hotkeyCbid)

@@ -62,16 +62,37 @@ bool AppTest::typeIntoShownList(const std::vector<std::string>& keys, const std:
         });
         if (settled && !isViewable(window) && presses() == through)
             return true;
-        const bool stalled = eventually([&] {
-            return app->output().find("keyboard hook stalled", logged) != std::string::npos;
-        });
-        if (!stalled) {
+        if (!hookStalledSince(logged)) {
             ADD_FAILURE() << "the list's keys went on unreported: " << ::testing::PrintToString(presses());
             return false;
         }
     }
     ADD_FAILURE() << "the program never answered the list's keys in time in " << rounds << " rounds";
     return false;
+}
+
+int AppTest::failedRounds(int rounds, const std::function<bool()>& round)
+{
+    int failed = 0;
+    int stalled = 0;
+    for (int done = 0; done < rounds;) {
+        const std::size_t logged = app->output().size();
+        if (round()) {
+            ++done;
+        } else if (!hookStalledSince(logged)) {
+            ++done;
+            ++failed;
+        } else if (++stalled == rounds) {
+            ADD_FAILURE() << "the program never answered the list's keys in time in " << rounds << " rounds";
+            return failed + rounds - done;
+        }
+    }
+    return failed;
+}
+
+bool AppTest::hookStalledSince(std::size_t logged)
+{
+    return eventually([&] { return app->output().find("keyboard hook stalled", logged) != std::string::npos; });
 }
 
 std::vector<std::string> AppTest::presses()

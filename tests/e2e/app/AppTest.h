@@ -1,6 +1,7 @@
 #pragma once
 // What every test of the whole program shares: a notification area for the tray, the key
 // recorder as the program the user types in, and the program itself in a fresh directory.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,14 @@ protected:
     // the stall once it is free again: such a round is typed again (the list shown again first
     // when it hid), a round that went wrong without one fails.
     bool typeIntoShownList(const std::vector<std::string>& keys, const std::vector<std::string>& through);
+    // Runs round until it has run rounds times without the keyboard hook stalling; returns in
+    // how many of those it returned false. A round that went wrong while the program was busier
+    // than the hook's bound (the keys went on, as they must, and it logged the stall) is run
+    // again, and a test whose every round stalled fails.
+    int failedRounds(int rounds, const std::function<bool()>& round);
+    // Whether the program logs a stall of its keyboard hook after the first logged bytes of its
+    // output (waiting a while for the line, which comes once the program is free again).
+    bool hookStalledSince(std::size_t logged);
     // The keys pressed in the recorder so far ("press <keysym>"). Releases are left out: the
     // release of the key that hides the list reaches the program, as it does once a hook is gone.
     std::vector<std::string> presses();

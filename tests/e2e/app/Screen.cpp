@@ -100,9 +100,9 @@ void sleepFor(std::chrono::milliseconds duration)
     std::this_thread::sleep_for(duration);
 }
 
-void typeKeys(const std::vector<std::string>& keys)
+void typeKeys(const std::vector<std::string>& keys, std::chrono::milliseconds gap)
 {
-    std::vector<std::string> arguments = {"key", "--delay", "60"};
+    std::vector<std::string> arguments = {"key", "--delay", std::to_string(gap.count())};
     arguments.insert(arguments.end(), keys.begin(), keys.end());
     xdotool(arguments);
 }
@@ -135,6 +135,16 @@ void focusWindow(Window window)
 {
     xdotool({"windowactivate", "--sync", std::to_string(window)});
     xdotool({"windowfocus", "--sync", std::to_string(window)});
+}
+
+bool keyboardFree()
+{
+    const Window root = DefaultRootWindow(display());
+    if (XGrabKeyboard(display(), root, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
+        return false;
+    XUngrabKeyboard(display(), CurrentTime);
+    XSync(display(), False);
+    return true;
 }
 
 Window findWindow(pid_t pid, const std::string& title)

@@ -21,14 +21,17 @@ struct Box {
     int height = 0;
 };
 
-// Each argument is one key as xdotool names it ("Down", "super+grave"), typed in order.
-void typeKeys(const std::vector<std::string>& keys);
+// Each argument is one key as xdotool names it ("Down", "super+grave"), typed in order, gap
+// apart (none: as fast as a program types, several events may share one server time).
+void typeKeys(const std::vector<std::string>& keys, std::chrono::milliseconds gap = std::chrono::milliseconds(60));
 void moveMouse(int x, int y);
 void click(int x, int y);
 // Button 1 pressed at from, moved in small steps to to, released there.
 void drag(int fromX, int fromY, int toX, int toY);
 // Gives the keyboard focus to a window (the program the user is typing in).
 void focusWindow(Window window);
+// Whether another program could take the keyboard now: no program holds a grab of it.
+bool keyboardFree();
 
 // The top-level window of the process with that title; 0 when there is none (yet).
 Window findWindow(pid_t pid, const std::string& title);

@@ -10,3 +10,14 @@
 
 BOOL RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT virtualKey);
 BOOL UnregisterHotKey(HWND hwnd, int id);
+
+namespace win32 {
+
+// Called inside the message pump of the thread that registered a hotkey, when the hotkey was
+// lost: another program took its combination while this process was stopped, so it could not
+// be taken back when the process went on. The registration stays (UnregisterHotKey ends it)
+// but fires no more.
+using HotkeyLostHandler = void (*)(HWND hwnd, int id);
+void setHotkeyLostHandler(HotkeyLostHandler handler);
+
+} // namespace win32

@@ -56,6 +56,22 @@ std::vector<std::pair<DWORD, WPARAM>> seenKeys()
     return seen;
 }
 
+// Each key the procedure saw went down once and then up once.
+bool seenInPairs()
+{
+    std::vector<DWORD> down;
+    for (const HookedKey& key : g_seen) {
+        if (key.message == WM_KEYDOWN) {
+            if (std::ranges::find(down, key.vk) != down.end())
+                return false;
+            down.push_back(key.vk);
+        } else if (std::erase(down, key.vk) != 1) {
+            return false;
+        }
+    }
+    return down.empty();
+}
+
 // Runs xdotool with the arguments while this thread pumps, as the program's frame loop would.
 void runWhilePumping(const std::vector<std::string>& arguments)
 {
@@ -120,6 +136,57 @@ TEST(KeyboardHook, SwallowedKeysNeverReachTheFocusedProgram)
     ASSERT_TRUE(recorder.waitForKeys(20));
     EXPECT_THAT(recorder.keys(), ::testing::ElementsAreArray(pressAndRelease(kTyped)));
     EXPECT_TRUE(g_seen.empty());
+}
+
+// Keys typed by a program with no gap between them (XTest, auto-type, one report of a USB
+// keyboard) may share one server time: each keeps the fate its press decided all the same. The
+// last key reaches the focused program in every case: once it has, so has every key before it
+// that went there. A round in which this thread answered too late (a loaded machine) lets the
+// keys go on, as it must, and is typed again.
+TEST(KeyboardHook, KeysWithTheSameServerTimeKeepTheirFate)
+{
+    struct Case {
+        std::vector<std::string> typed;
+        std::vector<std::string> received;
+    };
+    const std::vector<Case> cases{
+        {{"Down", "h", "i"}, pressAndRelease({"h", "i"})},
+        {{"Down", "Down", "Return", "x"}, pressAndRelease({"x"})},
+    };
+    constexpr int rounds = 25;
+    static int stalls = 0;
+    win32::setKeyboardHookStallHandler([](DWORD) { ++stalls; });
+    testsupport::KeyRecorder recorder;
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, recordingHook, nullptr, 0);
+    ASSERT_NE(hook, nullptr);
+    for (const Case& c : cases) {
+        int failed = 0, stalled = 0;
+        for (int round = 0; round < rounds && stalled < rounds;) {
+            recorder.clear();
+            g_seen.clear();
+            stalls = 0;
+            std::vector<std::string> argv{"xdotool", "key", "--delay", "0"};
+            argv.insert(argv.end(), c.typed.begin(), c.typed.end());
+            testsupport::ChildProcess typing(argv);
+            const std::string last = "release " + c.typed.back();
+            const bool settled = pump::until([&] {
+                return std::ranges::count(recorder.keys(), last) > 0 && seenInPairs() && !typing.running();
+            }, 10s);
+            if (stalls > 0) {
+                ++stalled;
+                continue;
+            }
+            ++round;
+            if (!settled || recorder.keys() != c.received) {
+                ++failed;
+                ADD_FAILURE() << ::testing::PrintToString(c.typed) << ": " << ::testing::PrintToString(recorder.keys());
+            }
+        }
+        EXPECT_EQ(failed, 0) << ::testing::PrintToString(c.typed) << " failed " << failed << " of " << rounds;
+        EXPECT_LT(stalled, rounds) << "the hook stalled in every round";
+    }
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    win32::setKeyboardHookStallHandler(nullptr);
 }
 
 // With modifiers held, swallowed presses still reach nobody, and the modifiers themselves always
@@ -242,22 +309,6 @@ LRESULT blockingHook(int code, WPARAM wParam, LPARAM lParam)
     if (g_blockInProcedure && event->vkCode == VK_ESCAPE && wParam == WM_KEYDOWN)
         g_busyRecorder->waitForKeys(2 * kTypedWhileBusy.size(), 30s);
     return result;
-}
-
-// Each key the procedure saw went down once and then up once.
-bool seenInPairs()
-{
-    std::vector<DWORD> down;
-    for (const HookedKey& key : g_seen) {
-        if (key.message == WM_KEYDOWN) {
-            if (std::ranges::find(down, key.vk) != down.end())
-                return false;
-            down.push_back(key.vk);
-        } else if (std::erase(down, key.vk) != 1) {
-            return false;
-        }
-    }
-    return down.empty();
 }
 
 TEST(KeyboardHook, KeysGoOnToTheFocusedProgramWhileTheInstallingThreadIsBusy)

@@ -167,6 +167,19 @@ TEST_F(Hotkey, CombinationHeldElsewhereIsRefused)
     EXPECT_FALSE(RegisterHotKey(window.hwnd(), 2, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
 }
 
+// A library that starts later (a toolkit) installs a process-wide error handler of its own that
+// drops the errors of connections it does not know: the refusal is still seen.
+TEST_F(Hotkey, CombinationHeldElsewhereIsRefusedAfterAnotherErrorHandlerCame)
+{
+    ASSERT_TRUE(RegisterHotKey(window.hwnd(), 1, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
+    ASSERT_TRUE(UnregisterHotKey(window.hwnd(), 1));
+    const XErrorHandler ours = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    OtherClient other;
+    other.grab(XK_grave, Mod4Mask);
+    EXPECT_FALSE(RegisterHotKey(window.hwnd(), 1, MOD_WIN | MOD_NOREPEAT, VK_OEM_3));
+    XSetErrorHandler(ours);
+}
+
 TEST_F(Hotkey, KeyWithoutKeycodeIsRefusedWithoutTakingOtherKeys)
 {
     for (UINT virtualKey : {0u, static_cast<UINT>(VK_OEM_8), 0xFFu}) {

@@ -178,7 +178,9 @@ function T.APointerOnAnEntryActsOnThatEntry()
         check.eq(printed, { "[DbClick] entry " .. case.position .. ", " .. #case.pasted .. " bytes" }, case.name)
 
         check.eq(harness.pointer_event(case.position, "click"), true, case.name)
+        -- The paste is made at the next update.
         check.eq(harness.pump_until(function()
+            app.frame()
             return zos.clipboard.get_clip_text() == case.pasted
         end), true, case.name .. ": pasted")
         app.stop()

@@ -77,6 +77,11 @@ function panel_app.stop()
     collectgarbage()
 end
 
+-- One frame of the program's script as the engine runs it (what waits for the next update).
+function panel_app.frame()
+    require("init").update(0.016)
+end
+
 -- Frames of the program as the engine runs them, until the loop would wait for events again:
 -- the entries the list still lacked after start or a show are made by then. Returns how many
 -- frames that took.
