@@ -52,8 +52,8 @@ bool available(UINT format)
     return IsClipboardFormatAvailable(format) != FALSE;
 }
 
-// The format's data. A copy lost because its owner did not deliver it in time is worth a
-// line, since the read then just looks empty.
+// The format's data. A copy lost because its owner did not deliver it in time, or because it
+// does not fit in memory, is worth a line, since the read then just looks empty.
 HANDLE clipboardData(UINT format)
 {
     SetLastError(ERROR_SUCCESS);
@@ -63,6 +63,8 @@ HANDLE clipboardData(UINT format)
         log->warn("[ClipboardMgr] Clipboard read failed: the owner did not finish sending within the time limit");
     else if (data == nullptr && log && GetLastError() == WAIT_TIMEOUT)
         log->warn("[ClipboardMgr] Clipboard read failed: the owner stopped answering");
+    else if (data == nullptr && log && GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+        log->warn("[ClipboardMgr] Clipboard read failed: the text does not fit in memory");
     return data;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Selection owners seen from a connection of the test's own, and owners of the test's own: one
 // that never answers (a hung program), one that answers each target as told (a password
-// manager's marked copy, an owner that trickles its data), one that copies again and again, and
-// a clipboard manager.
+// manager's marked copy, an owner that trickles its data or sends it in pieces), one that copies
+// again and again, and a clipboard manager.
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -31,9 +31,10 @@ private:
 
 // How an owner of the test's own answers a request for one of its targets.
 enum class Delivery {
-    Whole,   // the data at once
-    Trickle, // by INCR, a byte every 200 ms (well within any wait for the next chunk), without end
-    Never,   // no answer at all
+    Whole,       // the data at once
+    Incremental, // by INCR with its size, in pieces of 64 KiB, each as soon as asked for
+    Trickle,     // by INCR, a byte every 200 ms (well within any wait for the next chunk), without end
+    Never,       // no answer at all
 };
 
 struct OfferedTarget {

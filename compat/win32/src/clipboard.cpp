@@ -13,7 +13,8 @@
 //   comes, so a slow owner's copy is read then rather than lost. An owner that takes the
 //   clipboard while OpenClipboard asks its predecessor is asked in turn.
 // - A data transfer fails when the owner stays silent for a second (last error WAIT_TIMEOUT)
-//   or has not finished after kTransferLimit (ERROR_TIMEOUT), however it trickles; a session
+//   or has not finished after kTransferLimit (ERROR_TIMEOUT), however it trickles, and a text
+//   that does not fit in memory fails with ERROR_NOT_ENOUGH_MEMORY; a session
 //   remembers a failed format, so it is never waited for twice. The data always comes from
 //   the owner whose targets the session saw: when the clipboard changed in between (the same
 //   window may take it again with new data), the transfer fails (ERROR_INVALID_DATA) and the
@@ -308,6 +309,8 @@ std::optional<selection::SelectionData> fetch(const ClipboardView& view, Atom ta
         return data;
     if (state == ConversionState::Failed)
         SetLastError(ERROR_INVALID_DATA);
+    else if (state == ConversionState::OutOfMemory)
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     else
         SetLastError(Clock::now() >= deadline ? ERROR_TIMEOUT : WAIT_TIMEOUT);
     return std::nullopt;

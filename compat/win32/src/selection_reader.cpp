@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include <X11/Xatom.h>
@@ -52,26 +54,33 @@ Window receiver()
     return g_receiver;
 }
 
-// A conversion ends before its owner is done: whatever the owner still sends goes to a
-// window that no longer exists. Call with g_mutex held.
-void giveUpPending()
+// Whatever the owner still sends goes to a window that no longer exists. Call with g_mutex held.
+void retireReceiver()
 {
-    if (g_request.state != ConversionState::Pending)
-        return;
-    g_request.state = ConversionState::Failed;
-    g_request.lateAnswer = nullptr;
     if (g_receiver != None) {
         XDestroyWindow(x11::display(), g_receiver);
         g_receiver = None;
     }
 }
 
-// Room reserved for an INCR transfer before its first chunk, or what the owner's hint at the size
-// asks for (trusted up to the larger bound): a text of many megabytes then grows in place
-// instead of being copied at every doubling. Room never written to takes address space, not
-// memory.
-constexpr std::size_t kIncrementalRoom = std::size_t{256} << 20;
+// A conversion ends before its owner is done. Call with g_mutex held.
+void giveUpPending()
+{
+    if (g_request.state != ConversionState::Pending)
+        return;
+    g_request.state = ConversionState::Failed;
+    g_request.lateAnswer = nullptr;
+    retireReceiver();
+}
+
+// An INCR answer grows in place from the owner's hint at its size, trusted up to this: a text of
+// many megabytes is then not copied at every doubling. Without a hint, or where the room cannot
+// be had (strict overcommit, an address-space limit), it grows as its chunks come.
 constexpr std::size_t kLargestReservation = std::size_t{1} << 30;
+
+struct XFreeDeleter {
+    void operator()(unsigned char* value) const { XFree(value); }
+};
 
 struct PropertyRead {
     Atom type = None;
@@ -85,28 +94,31 @@ PropertyRead readTransferProperty(std::string& bytes)
 {
     PropertyRead read;
     unsigned long count = 0, after = 0;
-    unsigned char* value = nullptr;
+    unsigned char* raw = nullptr;
     x11::ErrorTrap trap;
-    if (XGetWindowProperty(x11::display(), g_receiver, transferProperty(), 0, LONG_MAX / 4, True, AnyPropertyType,
-                           &read.type, &read.format, &count, &after, &value)
-            == Success
-        && value) {
-        const std::size_t itemSize = read.format == 32 ? sizeof(long) : static_cast<std::size_t>(read.format / 8);
-        read.appended = count * itemSize;
-        bytes.append(reinterpret_cast<const char*>(value), read.appended);
-    }
-    if (value)
-        XFree(value);
+    const bool found = XGetWindowProperty(x11::display(), g_receiver, transferProperty(), 0, LONG_MAX / 4, True,
+                                          AnyPropertyType, &read.type, &read.format, &count, &after, &raw)
+        == Success;
+    const std::unique_ptr<unsigned char, XFreeDeleter> value(raw);
     trap.sync();
+    if (found && value) {
+        const std::size_t itemSize = read.format == 32 ? sizeof(long) : static_cast<std::size_t>(read.format / 8);
+        bytes.append(reinterpret_cast<const char*>(value.get()), count * itemSize);
+        read.appended = count * itemSize;
+    }
     return read;
 }
 
-std::size_t incrementalReservation(const SelectionData& incr)
+void reserveFromHint(const SelectionData& incr)
 {
     unsigned long hint = 0;
     if (incr.format == 32 && incr.bytes.size() >= sizeof hint)
         std::memcpy(&hint, incr.bytes.data(), sizeof hint);
-    return std::clamp<std::size_t>(hint, kIncrementalRoom, kLargestReservation);
+    try {
+        g_request.data.bytes.reserve(std::min<std::size_t>(hint, kLargestReservation));
+    } catch (const std::bad_alloc&) {
+        // The text then grows as it comes.
+    }
 }
 
 // Ends the conversion with its answer; returns the call to make, once g_mutex is released, for
@@ -141,7 +153,7 @@ std::function<void()> receiveNotify(const XSelectionEvent& notify)
     g_request.lastActivity = Clock::now();
     if (data.type == x11::atom("INCR")) {
         g_request.incremental = true;
-        g_request.data.bytes.reserve(incrementalReservation(data));
+        reserveFromHint(data);
         return nullptr;
     }
     return answer(std::move(data));
@@ -164,14 +176,21 @@ std::function<void()> receiveChunk(const XPropertyEvent& property)
     return nullptr;
 }
 
-// Routes one event to receive; a late answer's call runs after g_mutex is released.
+// Routes one event to receive; a late answer's call runs after g_mutex is released. An answer
+// too large for memory ends its conversion here: nothing may leave an event handler.
 template <typename Event>
 void route(const Event& event, std::function<void()> (*receive)(const Event&))
 {
     std::function<void()> lateAnswer;
     {
         std::lock_guard lock(g_mutex);
-        lateAnswer = receive(event);
+        try {
+            lateAnswer = receive(event);
+        } catch (const std::bad_alloc&) {
+            retireReceiver();
+            g_request.data = {};
+            g_request.state = ConversionState::OutOfMemory;
+        }
     }
     if (lateAnswer)
         lateAnswer();

@@ -5,7 +5,9 @@
 // still be answered and collected later (whenAnsweredLate tells when); the answer to one given
 // up is dropped. A conversion given up before its end gets a new receiver window for the next
 // one, so an owner that goes on sending into the old one can never mix its data into a later
-// answer.
+// answer. Memory: an INCR answer grows as it comes (room is reserved up front only from the
+// owner's hint at its size, within reason); an answer that does not fit in memory ends its
+// conversion, never the process.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -15,7 +17,12 @@
 
 namespace win32::selection {
 
-enum class ConversionState { Pending, Done, Failed };
+enum class ConversionState {
+    Pending,
+    Done,
+    Failed,     // refused, or its owner went away
+    OutOfMemory // the answer did not fit in memory
+};
 
 struct SelectionData {
     Atom type = None;

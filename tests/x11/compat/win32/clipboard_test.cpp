@@ -3,9 +3,12 @@
 // manager.
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -69,6 +72,33 @@ std::optional<std::string> readAnsiText()
     CloseClipboard();
     return text;
 }
+
+// Limits this process's address space to what it uses now and room more, for a scope.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t room)
+    {
+        getrlimit(RLIMIT_AS, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = inUse() + room;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &previous_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    static rlim_t inUse()
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmSize:"))
+                return std::stoull(line.substr(7)) * 1024;
+        return 0;
+    }
+
+    rlimit previous_{};
+};
 
 // Puts text units (a NUL included when given) on the clipboard in a format, as Windows programs do.
 template <typename Unit, typename Text>
@@ -185,6 +215,18 @@ TEST(Clipboard, ATransferThatDoesNotEndInTimeFailsWithItsCause)
             EXPECT_EQ(readUnicodeText(), utf16(next));
         }
     }
+}
+
+// Strict overcommit, or an address-space limit, refuses large reservations: an incremental
+// answer takes the room its text needs, so that reading it can neither fail nor end the program.
+TEST(Clipboard, AnIncrementalCopyIsReadWithinALimitedAddressSpace)
+{
+    std::string text;
+    for (int line = 0; text.size() < 300 * 1024; ++line)
+        text += std::to_string(line) + " caf\xc3\xa9\n";
+    testsupport::ScriptedSelectionOwner owner({{"UTF8_STRING", text, testsupport::Delivery::Incremental}});
+    const AddressSpaceLimit limit(128 << 20);
+    EXPECT_TRUE(readAnsiText() == text) << "compared without a printed difference: it would be huge";
 }
 
 TEST(Clipboard, ARegisteredFormatIsTheOwnersTargetAsItCame)
