@@ -382,6 +382,21 @@ public:
     // On the loop's thread.
     void queue(std::deque<std::string> texts) { queued_ = std::move(texts); }
 
+    // On the loop's thread.
+    void release()
+    {
+        released_ = true;
+        for (Late& late : late_)
+            late.due = late.due.value_or(Clock::now());
+    }
+
+    std::size_t asked(const std::string& target) const
+    {
+        std::lock_guard lock(askedMutex_);
+        const auto it = asked_.find(target);
+        return it == asked_.end() ? 0 : it->second;
+    }
+
 protected:
     void onEvent(XEvent& event) override
     {
@@ -389,12 +404,19 @@ protected:
             return;
         const XSelectionRequestEvent& request = event.xselectionrequest;
         const std::string name = atomName(display_, request.target);
+        {
+            std::lock_guard lock(askedMutex_);
+            ++asked_[name];
+        }
         if (name == habits_.copyWhenAskedFor && !queued_.empty()) {
             take(queued_.front());
             queued_.pop_front();
         }
-        if (name == "TARGETS" && habits_.targetsDelay.count() > 0)
-            late_.push_back({request, Clock::now() + habits_.targetsDelay});
+        const auto delay = name == "TARGETS" ? habits_.targetsDelay : name == "UTF8_STRING" ? habits_.textDelay : 0ms;
+        if (name == habits_.holdUntilReleased && !released_)
+            late_.push_back({request, std::nullopt});
+        else if (delay.count() > 0)
+            late_.push_back({request, Clock::now() + delay});
         else
             answer(request);
     }
@@ -402,21 +424,24 @@ protected:
     std::optional<Clock::time_point> onTick() override
     {
         const auto now = Clock::now();
+        std::optional<Clock::time_point> next;
         std::erase_if(late_, [&](const Late& late) {
-            if (late.due > now)
+            if (!late.due || *late.due > now) {
+                if (late.due)
+                    next = std::min(next.value_or(*late.due), *late.due);
                 return false;
+            }
             answer(late.request);
             return true;
         });
-        if (late_.empty())
-            return std::nullopt;
-        return std::ranges::min(late_, {}, &Late::due).due;
+        return next;
     }
 
 private:
     struct Late {
         XSelectionRequestEvent request;
-        Clock::time_point due;
+        // None while held until released.
+        std::optional<Clock::time_point> due;
     };
 
     void answer(const XSelectionRequestEvent& request)
@@ -438,6 +463,9 @@ private:
     std::string text_;
     std::deque<std::string> queued_;
     std::vector<Late> late_;
+    bool released_ = false;
+    mutable std::mutex askedMutex_;
+    std::map<std::string, std::size_t> asked_;
 };
 
 class ClipboardManagerLoop : public SelectionEventLoop {
@@ -667,6 +695,17 @@ void CopyingSelectionOwner::queue(std::deque<std::string> texts)
 {
     auto& loop = static_cast<CopyingOwnerLoop&>(*loop_);
     loop.runOnLoop([&] { loop.queue(std::move(texts)); });
+}
+
+std::size_t CopyingSelectionOwner::asked(const std::string& target) const
+{
+    return static_cast<const CopyingOwnerLoop&>(*loop_).asked(target);
+}
+
+void CopyingSelectionOwner::release()
+{
+    auto& loop = static_cast<CopyingOwnerLoop&>(*loop_);
+    loop.runOnLoop([&] { loop.release(); });
 }
 
 ClipboardManager::ClipboardManager() : loop_(std::make_unique<ClipboardManagerLoop>())

@@ -11,6 +11,7 @@
 
 #include <X11/Xatom.h>
 
+#include "win32/message_wait.h"
 #include "x11_connection.h"
 
 namespace win32::selection {
@@ -25,9 +26,9 @@ struct Request {
     bool incremental = false;
     bool collected = true;
     SelectionData data;
-    Clock::time_point requestedAt;
-    Clock::time_point lastActivity;
-    std::function<void()> lateAnswer;
+    // Who is told once the request has settled, and by when at the latest.
+    std::function<void()> settled;
+    Clock::time_point settleBy;
 };
 
 std::mutex g_mutex;
@@ -69,7 +70,7 @@ void giveUpPending()
     if (g_request.state != ConversionState::Pending)
         return;
     g_request.state = ConversionState::Failed;
-    g_request.lateAnswer = nullptr;
+    g_request.settled = nullptr;
     retireReceiver();
 }
 
@@ -121,79 +122,65 @@ void reserveFromHint(const SelectionData& incr)
     }
 }
 
-// Ends the conversion with its answer; returns the call to make, once g_mutex is released, for
-// an answer that nobody waits for any longer. Call with g_mutex held.
-std::function<void()> answer(SelectionData data)
-{
-    g_request.data = std::move(data);
-    g_request.state = ConversionState::Done;
-    return g_waiters == 0 ? std::exchange(g_request.lateAnswer, nullptr) : nullptr;
-}
-
 // Call with g_mutex held.
-std::function<void()> receiveNotify(const XSelectionEvent& notify)
+void receiveNotify(const XSelectionEvent& notify)
 {
     if (g_receiver == None || notify.requestor != g_receiver)
-        return nullptr;
+        return;
     const bool current = g_request.state == ConversionState::Pending && !g_request.incremental
         && notify.selection == g_request.selection && notify.target == g_request.target;
     if (!current) {
         if (notify.property != None)
             XDeleteProperty(x11::display(), g_receiver, notify.property);
-        return nullptr;
+        return;
     }
     if (notify.property == None) {
         g_request.state = ConversionState::Failed;
-        return nullptr;
+        return;
     }
     SelectionData data;
     const PropertyRead read = readTransferProperty(data.bytes);
     data.type = read.type;
     data.format = read.format;
-    g_request.lastActivity = Clock::now();
     if (data.type == x11::atom("INCR")) {
         g_request.incremental = true;
         reserveFromHint(data);
-        return nullptr;
+        return;
     }
-    return answer(std::move(data));
+    g_request.data = std::move(data);
+    g_request.state = ConversionState::Done;
 }
 
 // Call with g_mutex held.
-std::function<void()> receiveChunk(const XPropertyEvent& property)
+void receiveChunk(const XPropertyEvent& property)
 {
     if (g_receiver == None || property.window != g_receiver || property.atom != transferProperty()
         || property.state != PropertyNewValue)
-        return nullptr;
+        return;
     if (g_request.state != ConversionState::Pending || !g_request.incremental)
-        return nullptr;
+        return;
     const PropertyRead chunk = readTransferProperty(g_request.data.bytes);
-    g_request.lastActivity = Clock::now();
-    if (chunk.appended == 0)
-        return answer(std::move(g_request.data));
+    if (chunk.appended == 0) {
+        g_request.state = ConversionState::Done;
+        return;
+    }
     g_request.data.type = chunk.type;
     g_request.data.format = chunk.format;
-    return nullptr;
 }
 
-// Routes one event to receive; a late answer's call runs after g_mutex is released. An answer
-// too large for memory ends its conversion here: nothing may leave an event handler.
+// Routes one event to receive. An answer too large for memory ends its conversion here: nothing
+// may leave an event handler.
 template <typename Event>
-void route(const Event& event, std::function<void()> (*receive)(const Event&))
+void route(const Event& event, void (*receive)(const Event&))
 {
-    std::function<void()> lateAnswer;
-    {
-        std::lock_guard lock(g_mutex);
-        try {
-            lateAnswer = receive(event);
-        } catch (const std::bad_alloc&) {
-            retireReceiver();
-            g_request.data = {};
-            g_request.state = ConversionState::OutOfMemory;
-        }
+    std::lock_guard lock(g_mutex);
+    try {
+        receive(event);
+    } catch (const std::bad_alloc&) {
+        retireReceiver();
+        g_request.data = {};
+        g_request.state = ConversionState::OutOfMemory;
     }
-    if (lateAnswer)
-        lateAnswer();
 }
 
 void onSelectionNotify(XEvent& event)
@@ -205,6 +192,38 @@ void onPropertyNotify(XEvent& event)
 {
     route(event.xproperty, receiveChunk);
 }
+
+// Tells whoever waits for a request that settled while nobody else waited: from the message
+// pump only, so that a reader still at work (the retries of an open) collects its answer
+// first, and a settled request wakes WaitMessage at once.
+class SettledRequests : public PollSource {
+public:
+    void prepare(std::vector<pollfd>&, int& timeoutMs) override
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_request.settled || g_request.collected || g_waiters > 0)
+            return;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(g_request.settleBy - Clock::now()).count();
+        const bool ended = g_request.state != ConversionState::Pending;
+        const int due = ended ? 0 : static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+        timeoutMs = timeoutMs < 0 ? due : std::min(timeoutMs, due);
+    }
+
+    bool check(const pollfd*, std::size_t) override
+    {
+        std::function<void()> then;
+        {
+            std::lock_guard lock(g_mutex);
+            const bool due = g_request.state != ConversionState::Pending || Clock::now() >= g_request.settleBy;
+            if (g_request.settled && !g_request.collected && g_waiters == 0 && due)
+                then = std::exchange(g_request.settled, nullptr);
+        }
+        if (!then)
+            return false;
+        then();
+        return true;
+    }
+};
 
 ConversionState currentState()
 {
@@ -222,10 +241,11 @@ void requestConversion(Atom selection, Atom target, Window owner, const std::vec
         g_handlersInstalled = true;
         x11::addEventHandler(SelectionNotify, onSelectionNotify);
         x11::addEventHandler(PropertyNotify, onPropertyNotify);
+        // Lives as long as the process, as the pump's list of sources does.
+        addPollSource(new SettledRequests);
     }
     giveUpPending();
-    const auto now = Clock::now();
-    g_request = Request{selection, target, owner, ConversionState::Pending, false, false, {}, now, now};
+    g_request = Request{selection, target, owner, ConversionState::Pending, false, false, {}, nullptr, {}};
     const Window window = receiver();
     if (parameter.empty())
         XDeleteProperty(display, window, transferProperty());
@@ -235,11 +255,11 @@ void requestConversion(Atom selection, Atom target, Window owner, const std::vec
     XFlush(display);
 }
 
-bool conversionRequested(Atom selection, Atom target, Window owner, Clock::time_point since)
+ConversionStatus latestConversion()
 {
     std::lock_guard lock(g_mutex);
-    return !g_request.collected && g_request.selection == selection && g_request.target == target
-        && g_request.owner == owner && g_request.requestedAt >= since;
+    return {g_request.selection, g_request.target, g_request.owner, g_request.state, g_request.incremental,
+            g_request.collected};
 }
 
 ConversionState waitForConversion(Clock::time_point deadline)
@@ -268,21 +288,6 @@ ConversionState waitForConversion(Clock::time_point deadline)
     }
 }
 
-ConversionState waitWhileTransferring(std::chrono::milliseconds silence, Clock::time_point deadline)
-{
-    for (;;) {
-        Clock::time_point lastActivity;
-        {
-            std::lock_guard lock(g_mutex);
-            lastActivity = g_request.lastActivity;
-        }
-        const ConversionState state = waitForConversion(std::min(lastActivity + silence, deadline));
-        std::lock_guard lock(g_mutex);
-        if (state != ConversionState::Pending || g_request.lastActivity == lastActivity || Clock::now() >= deadline)
-            return state;
-    }
-}
-
 void abandonConversion(Atom selection)
 {
     std::lock_guard lock(g_mutex);
@@ -291,7 +296,7 @@ void abandonConversion(Atom selection)
     // An answer not collected yet is the old owner's too.
     giveUpPending();
     g_request.collected = true;
-    g_request.lateAnswer = nullptr;
+    g_request.settled = nullptr;
 }
 
 SelectionData takeConversion()
@@ -299,15 +304,17 @@ SelectionData takeConversion()
     std::lock_guard lock(g_mutex);
     giveUpPending();
     g_request.collected = true;
-    g_request.lateAnswer = nullptr;
+    g_request.settled = nullptr;
     return std::move(g_request.data);
 }
 
-void whenAnsweredLate(std::function<void()> then)
+void whenSettled(Clock::time_point deadline, std::function<void()> then)
 {
     std::lock_guard lock(g_mutex);
-    if (g_request.state == ConversionState::Pending && !g_request.collected)
-        g_request.lateAnswer = std::move(then);
+    if (g_request.collected)
+        return;
+    g_request.settled = std::move(then);
+    g_request.settleBy = deadline;
 }
 
 } // namespace win32::selection
