@@ -177,6 +177,10 @@ TEST_F(Clipboard, AProgramThatNeverAnswersGivesTheLockError)
     }
 }
 
+// Every change is one event, ours included, and so is a write over a copy whose owner answers
+// later than one attempt to open waits (the attempts that follow collect its answer; no update
+// of its own may come of it). A change's event is on its way once the server has made the change,
+// so each step waits for the events it expects, then a while longer for any extra one.
 TEST_F(Clipboard, EveryChangeIsOneClipboardEventOursIncluded)
 {
     OsWindow* primary = OsMgr::instance()->getPrimaryWindow();
@@ -187,27 +191,55 @@ TEST_F(Clipboard, EveryChangeIsOneClipboardEventOursIncluded)
     GlobalEventMgr::instance()->addHandler(EventType::Clipboard, &clipboardHandler);
     GlobalEventMgr::instance()->addHandler(EventType::Hotkey, &hotkeyHandler);
     primary->setClipboardListener(true);
-    platformtest::pumpFor(100ms);
+    ASSERT_TRUE(testsupport::copyWithXclip("before"));
+    platformtest::pumpUntil([&] { return !events.empty(); });
+    platformtest::pumpFor(300ms);
     events.clear();
 
-    const auto eventsDuring = [&](std::chrono::milliseconds time) {
-        platformtest::pumpFor(time);
+    const auto eventsFor = [&](std::size_t expected) {
+        platformtest::pumpUntil([&] { return events.size() >= expected; }, std::chrono::seconds(10));
+        platformtest::pumpFor(300ms);
         return std::exchange(events, {});
     };
     ASSERT_TRUE(testsupport::copyWithXclip("one"));
-    EXPECT_EQ(eventsDuring(300ms), std::vector<std::int16_t>{0});
+    EXPECT_EQ(eventsFor(1), std::vector<std::int16_t>{0});
     ASSERT_TRUE(testsupport::copyWithXclip("two"));
     ASSERT_TRUE(testsupport::copyWithXclip("three"));
-    EXPECT_EQ(eventsDuring(300ms), (std::vector<std::int16_t>{0, 0}));
+    EXPECT_EQ(eventsFor(2), (std::vector<std::int16_t>{0, 0}));
     ASSERT_TRUE(clipboard()->setClipText("ours"));
-    EXPECT_EQ(eventsDuring(300ms), std::vector<std::int16_t>{0});
+    EXPECT_EQ(eventsFor(1), std::vector<std::int16_t>{0});
     ASSERT_TRUE(testsupport::copyWithXclip("selected only", "primary"));
-    EXPECT_TRUE(eventsDuring(300ms).empty());
+    EXPECT_TRUE(eventsFor(0).empty());
+
+    // A round whose owner took longer than all five attempts shows nothing (a busy machine): its
+    // write failed, the answer's update is that of a copy nobody read, and the owner's going away
+    // is a change. Rounds go on until five have shown something.
+    int rounds = 0;
+    for (int attempt = 0; attempt < 20 && rounds < 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::optional<testsupport::CopyingSelectionOwner> busy(std::in_place,
+                                                               testsupport::CopyingHabits{.targetsDelay = 30ms});
+        busy->copy("busy " + std::to_string(attempt));
+        EXPECT_EQ(eventsFor(1), std::vector<std::int16_t>{0});
+        bool written = false;
+        try {
+            written = clipboard()->setClipText("ours over a busy owner");
+        } catch (const std::runtime_error&) {
+            eventsFor(1);
+            busy.reset();
+            eventsFor(1);
+            continue;
+        }
+        ++rounds;
+        EXPECT_TRUE(written);
+        EXPECT_EQ(eventsFor(1), std::vector<std::int16_t>{0});
+    }
+    EXPECT_EQ(rounds, 5);
     EXPECT_EQ(hotkeyEvents, 0);
 
     primary->setClipboardListener(false);
     ASSERT_TRUE(testsupport::copyWithXclip("unheard"));
-    EXPECT_TRUE(eventsDuring(300ms).empty());
+    EXPECT_TRUE(eventsFor(0).empty());
     GlobalEventMgr::instance()->removeHandler(EventType::Clipboard, &clipboardHandler);
     GlobalEventMgr::instance()->removeHandler(EventType::Hotkey, &hotkeyHandler);
 }
