@@ -279,6 +279,33 @@ TEST(Clipboard, ACopyWhoseOwnerAnswersWithinTheLimitIsReadAtTheUpdateItsAnswerRa
     }
 }
 
+// An owner that copies again when it is asked for its TARGETS: the open that asked sees the
+// change and asks the new copy's owner (the same window) in turn. A round whose answers did not
+// come within the open's wait shows nothing (a busy machine); rounds go on until one opens.
+TEST(Clipboard, AnOpenAsksInTurnTheOwnerOfACopyMadeWhileItAsked)
+{
+    bool opened = false;
+    for (int round = 0; round < 50 && !opened; ++round) {
+        testsupport::CopyingSelectionOwner owner({.copyWhenAskedFor = "TARGETS"});
+        owner.queue({"made while asked"});
+        owner.copy("asked");
+        opened = OpenClipboard(nullptr);
+        if (!opened)
+            continue;
+        EXPECT_EQ(owner.asked("TARGETS"), 2u);
+        // The text comes from the new copy, or is still on its way; never from the one replaced.
+        HANDLE data = GetClipboardData(CF_TEXT);
+        if (data)
+            EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), "made while asked");
+        else
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+        if (data)
+            GlobalUnlock(data);
+        CloseClipboard();
+    }
+    EXPECT_TRUE(opened);
+}
+
 // Strict overcommit, or an address-space limit, refuses large reservations: an incremental
 // answer takes the room its text needs, so that reading it can neither fail nor end the program.
 TEST(Clipboard, AnIncrementalCopyIsReadWithinALimitedAddressSpace)
