@@ -13,12 +13,17 @@ constexpr const char* kErrorMessages[] = {"Cannot lock clipboard", "Image format
 ClipboardErrorHandler errorHandler = throw_clipboard_error;
 
 // Whether the session's copy is kept from this reader; said once in the log, never with the text.
+// A mark still on its way keeps the copy back until the update that its answer brings.
 bool withheld(const ClipboardSession& session, ClipboardReader reader)
 {
-    if (reader != ClipboardReader::monitor || !session.is_marked_secret())
+    if (reader != ClipboardReader::monitor)
         return false;
-    EngineLogger::instance()->info("[ClipboardMgr] Skipped a copy that its owner marked as secret");
-    return true;
+    const bool secret = session.is_marked_secret();
+    if (session.is_pending())
+        return true;
+    if (secret)
+        EngineLogger::instance()->info("[ClipboardMgr] Skipped a copy that its owner marked as secret");
+    return secret;
 }
 
 } // namespace

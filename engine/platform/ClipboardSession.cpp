@@ -52,18 +52,21 @@ bool available(UINT format)
     return IsClipboardFormatAvailable(format) != FALSE;
 }
 
-// The format's data. A copy lost because its owner did not deliver it in time is worth a
-// line, since the read then just looks empty.
-HANDLE clipboardData(UINT format)
+// The line for a read that failed because of its owner, and not because the clipboard changed
+// meanwhile (the change's own update follows); null for other failures.
+const char* ownerFailure(DWORD error)
 {
-    SetLastError(ERROR_SUCCESS);
-    HANDLE data = GetClipboardData(format);
-    EngineLogger* log = engineLog();
-    if (data == nullptr && log && GetLastError() == ERROR_TIMEOUT)
-        log->warn("[ClipboardMgr] Clipboard read failed: the owner did not finish sending within the time limit");
-    else if (data == nullptr && log && GetLastError() == WAIT_TIMEOUT)
-        log->warn("[ClipboardMgr] Clipboard read failed: the owner stopped answering");
-    return data;
+    switch (error) {
+    case WAIT_TIMEOUT:
+        return "[ClipboardMgr] Clipboard read failed: the owner stopped answering (no answer within 3 s of the copy)";
+    case ERROR_TIMEOUT:
+        return "[ClipboardMgr] Clipboard read failed: the owner did not finish sending within the time limit (3 s "
+               "from the copy)";
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return "[ClipboardMgr] Clipboard read failed: the text does not fit in memory";
+    default:
+        return nullptr;
+    }
 }
 
 // The format the text is read from. With UTF-8 as the system's code page, CF_TEXT holds the
@@ -99,19 +102,28 @@ void ClipboardSession::open()
 {
     locked = false;
     textFormat_.reset();
+    pending_ = false;
     for (int attempt = 0; attempt < kOpenAttempts && !locked; ++attempt) {
         SetLastError(ERROR_SUCCESS);
         locked = OpenClipboard(nullptr) != FALSE;
         if (!locked)
             Sleep(kOpenRetryMillis);
     }
+    const DWORD error = GetLastError();
     EngineLogger* log = engineLog();
-    // Copies that came and went before any reader came to them are missed: say so.
-    if (locked && log && GetLastError() == ERROR_RETRY)
+    // Copies that came and went before any reader came to them are missed: say so, and why.
+    if (locked && log && error == ERROR_RETRY)
         log->info("[ClipboardMgr] Skipped copies that were replaced before they could be read");
+    if (locked && log && error == ERROR_INVALID_WINDOW_HANDLE)
+        log->info("[ClipboardMgr] Skipped copies whose owner went away before they could be read");
     if (!locked) {
-        // The script that asked may not report the error it gets.
-        if (log)
+        // The script that asked may not report the error it gets. An owner that has not
+        // answered yet brings a clipboard update when it does: that is no failure yet.
+        if (log && error == ERROR_IO_PENDING)
+            log->debug("[ClipboardMgr] The clipboard's owner has not answered yet: its copy is read once it has");
+        else if (log && ownerFailure(error))
+            log->warn("{}", ownerFailure(error));
+        else if (log)
             log->warn("[ClipboardMgr] Cannot lock clipboard: another program held it through every attempt");
         if (ClipboardErrorHandler handler = clipboard_error_handler())
             handler(kCannotLock);
@@ -142,6 +154,18 @@ bool ClipboardSession::is_available(ClipboardFormat format) const
     default:
         return format <= UINT32_MAX && available(static_cast<UINT>(format));
     }
+}
+
+void* ClipboardSession::clipboardData(unsigned format) const
+{
+    SetLastError(ERROR_SUCCESS);
+    HANDLE data = GetClipboardData(format);
+    const DWORD error = GetLastError();
+    pending_ = pending_ || (data == nullptr && error == ERROR_IO_PENDING);
+    EngineLogger* log = engineLog();
+    if (data == nullptr && log && ownerFailure(error))
+        log->warn("{}", ownerFailure(error));
+    return data;
 }
 
 unsigned ClipboardSession::textFormat() const

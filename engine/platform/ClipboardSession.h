@@ -27,12 +27,19 @@ public:
     // The owner offers the password managers' hint with the value "secret": no clipboard
     // history may keep this copy.
     bool is_marked_secret() const;
+    // Data asked for is still on its way from the owner; a clipboard update follows once it has
+    // come (or the read's time is up), and the copy is read then.
+    bool is_pending() const { return pending_; }
 
 private:
+    // The format's data. A copy lost because of its owner is worth a line, since the read then
+    // just looks empty.
+    void* clipboardData(unsigned format) const;
     // The clipboard format the text is read from, found once while the clipboard is open: finding
     // it checks the whole text, and a read asks for it twice (its length, then its bytes).
     unsigned textFormat() const;
 
     bool locked = false;
     mutable std::optional<unsigned> textFormat_;
+    mutable bool pending_ = false;
 };

@@ -27,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto kTrickleInterval = 200ms;
+// The pieces of an incremental answer, as our own program sends them.
+constexpr std::size_t kPieceSize = 64 * 1024;
 // The longest a manager waits for one answer of the exiting owner.
 constexpr auto kManagerFetchWait = 10s;
 
@@ -269,37 +271,49 @@ protected:
         else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete)
             askedForNextChunk(event.xproperty);
         else if (event.type == DestroyNotify)
-            std::erase_if(trickles_, [&](const Trickle& t) { return t.requestor == event.xdestroywindow.window; });
+            std::erase_if(transfers_, [&](const Transfer& t) { return t.requestor == event.xdestroywindow.window; });
     }
 
     std::optional<Clock::time_point> onTick() override
     {
         std::optional<Clock::time_point> next;
         const auto now = Clock::now();
-        for (Trickle& trickle : trickles_) {
-            if (!trickle.due)
+        for (auto transfer = transfers_.begin(); transfer != transfers_.end();) {
+            if (!transfer->due || *transfer->due > now) {
+                if (transfer->due)
+                    next = std::min(next.value_or(*transfer->due), *transfer->due);
+                ++transfer;
                 continue;
-            if (*trickle.due <= now) {
-                const std::string& data = trickle.target->data;
-                const char byte = data.empty() ? ' ' : data[trickle.sent++ % data.size()];
-                writeBytes(display_, trickle.requestor, trickle.property, typeOf(display_, trickle.target->name),
-                           std::string(1, byte));
-                trickle.due.reset();
-            } else {
-                next = std::min(next.value_or(*trickle.due), *trickle.due);
             }
+            transfer->due.reset();
+            const std::string piece = nextPiece(*transfer);
+            writeBytes(display_, transfer->requestor, transfer->property, typeOf(display_, transfer->target->name),
+                       piece);
+            // The empty piece ends an incremental transfer.
+            transfer = piece.empty() ? transfers_.erase(transfer) : std::next(transfer);
         }
         return next;
     }
 
 private:
-    struct Trickle {
+    struct Transfer {
         Window requestor;
         Atom property;
         const OfferedTarget* target;
         std::size_t sent = 0;
         std::optional<Clock::time_point> due;
     };
+
+    // A trickle sends one byte after another, round and round; pieces end with the data.
+    static std::string nextPiece(Transfer& transfer)
+    {
+        const std::string& data = transfer.target->data;
+        if (transfer.target->delivery == Delivery::Trickle)
+            return std::string(1, data.empty() ? ' ' : data[transfer.sent++ % data.size()]);
+        std::string piece = data.substr(std::min(transfer.sent, data.size()), kPieceSize);
+        transfer.sent += piece.size();
+        return piece;
+    }
 
     void answer(const XSelectionRequestEvent& request)
     {
@@ -323,12 +337,14 @@ private:
             writeBytes(display_, request.requestor, property, typeOf(display_, name), offered->data);
             notify(request, property);
             break;
+        case Delivery::Incremental:
         case Delivery::Trickle: {
             XSelectInput(display_, request.requestor, PropertyChangeMask | StructureNotifyMask);
-            const long size = LONG_MAX / 2;
+            const bool endless = offered->delivery == Delivery::Trickle;
+            const long size = endless ? LONG_MAX / 2 : static_cast<long>(offered->data.size());
             XChangeProperty(display_, request.requestor, property, atom(display_, "INCR"), 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&size), 1);
-            trickles_.push_back({request.requestor, property, &*offered});
+            transfers_.push_back({request.requestor, property, &*offered});
             notify(request, property);
             break;
         }
@@ -339,13 +355,16 @@ private:
 
     void askedForNextChunk(const XPropertyEvent& deleted)
     {
-        for (Trickle& trickle : trickles_)
-            if (trickle.requestor == deleted.window && trickle.property == deleted.atom)
-                trickle.due = Clock::now() + kTrickleInterval;
+        for (Transfer& transfer : transfers_) {
+            if (transfer.requestor != deleted.window || transfer.property != deleted.atom)
+                continue;
+            const bool trickle = transfer.target->delivery == Delivery::Trickle;
+            transfer.due = Clock::now() + (trickle ? kTrickleInterval : 0ms);
+        }
     }
 
     std::vector<OfferedTarget> targets_;
-    std::vector<Trickle> trickles_;
+    std::vector<Transfer> transfers_;
 };
 
 class CopyingOwnerLoop : public SelectionEventLoop {
@@ -363,6 +382,21 @@ public:
     // On the loop's thread.
     void queue(std::deque<std::string> texts) { queued_ = std::move(texts); }
 
+    // On the loop's thread.
+    void release()
+    {
+        released_ = true;
+        for (Late& late : late_)
+            late.due = late.due.value_or(Clock::now());
+    }
+
+    std::size_t asked(const std::string& target) const
+    {
+        std::lock_guard lock(askedMutex_);
+        const auto it = asked_.find(target);
+        return it == asked_.end() ? 0 : it->second;
+    }
+
 protected:
     void onEvent(XEvent& event) override
     {
@@ -370,12 +404,19 @@ protected:
             return;
         const XSelectionRequestEvent& request = event.xselectionrequest;
         const std::string name = atomName(display_, request.target);
+        {
+            std::lock_guard lock(askedMutex_);
+            ++asked_[name];
+        }
         if (name == habits_.copyWhenAskedFor && !queued_.empty()) {
             take(queued_.front());
             queued_.pop_front();
         }
-        if (name == "TARGETS" && habits_.targetsDelay.count() > 0)
-            late_.push_back({request, Clock::now() + habits_.targetsDelay});
+        const auto delay = name == "TARGETS" ? habits_.targetsDelay : name == "UTF8_STRING" ? habits_.textDelay : 0ms;
+        if (name == habits_.holdUntilReleased && !released_)
+            late_.push_back({request, std::nullopt});
+        else if (delay.count() > 0)
+            late_.push_back({request, Clock::now() + delay});
         else
             answer(request);
     }
@@ -383,21 +424,24 @@ protected:
     std::optional<Clock::time_point> onTick() override
     {
         const auto now = Clock::now();
+        std::optional<Clock::time_point> next;
         std::erase_if(late_, [&](const Late& late) {
-            if (late.due > now)
+            if (!late.due || *late.due > now) {
+                if (late.due)
+                    next = std::min(next.value_or(*late.due), *late.due);
                 return false;
+            }
             answer(late.request);
             return true;
         });
-        if (late_.empty())
-            return std::nullopt;
-        return std::ranges::min(late_, {}, &Late::due).due;
+        return next;
     }
 
 private:
     struct Late {
         XSelectionRequestEvent request;
-        Clock::time_point due;
+        // None while held until released.
+        std::optional<Clock::time_point> due;
     };
 
     void answer(const XSelectionRequestEvent& request)
@@ -419,6 +463,9 @@ private:
     std::string text_;
     std::deque<std::string> queued_;
     std::vector<Late> late_;
+    bool released_ = false;
+    mutable std::mutex askedMutex_;
+    std::map<std::string, std::size_t> asked_;
 };
 
 class ClipboardManagerLoop : public SelectionEventLoop {
@@ -648,6 +695,17 @@ void CopyingSelectionOwner::queue(std::deque<std::string> texts)
 {
     auto& loop = static_cast<CopyingOwnerLoop&>(*loop_);
     loop.runOnLoop([&] { loop.queue(std::move(texts)); });
+}
+
+std::size_t CopyingSelectionOwner::asked(const std::string& target) const
+{
+    return static_cast<const CopyingOwnerLoop&>(*loop_).asked(target);
+}
+
+void CopyingSelectionOwner::release()
+{
+    auto& loop = static_cast<CopyingOwnerLoop&>(*loop_);
+    loop.runOnLoop([&] { loop.release(); });
 }
 
 ClipboardManager::ClipboardManager() : loop_(std::make_unique<ClipboardManagerLoop>())

@@ -1,8 +1,8 @@
 #pragma once
 // Selection owners seen from a connection of the test's own, and owners of the test's own: one
 // that never answers (a hung program), one that answers each target as told (a password
-// manager's marked copy, an owner that trickles its data), one that copies again and again, and
-// a clipboard manager.
+// manager's marked copy, an owner that trickles its data or sends it in pieces), one that copies
+// again and again (late, or only when the test lets it), and a clipboard manager.
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -31,9 +31,10 @@ private:
 
 // How an owner of the test's own answers a request for one of its targets.
 enum class Delivery {
-    Whole,   // the data at once
-    Trickle, // by INCR, a byte every 200 ms (well within any wait for the next chunk), without end
-    Never,   // no answer at all
+    Whole,       // the data at once
+    Incremental, // by INCR with its size, in pieces of 64 KiB, each as soon as asked for
+    Trickle,     // by INCR, a byte every 200 ms (well within any wait for the next chunk), without end
+    Never,       // no answer at all
 };
 
 struct OfferedTarget {
@@ -64,9 +65,13 @@ private:
 struct CopyingHabits {
     // A busy program answers TARGETS this late.
     std::chrono::milliseconds targetsDelay{0};
+    // A program that makes its text on request hands it over this late.
+    std::chrono::milliseconds textDelay{0};
     // Asked for this target, it first takes the clipboard with the next queued text: a copy made
     // while the one before is being read.
     std::string copyWhenAskedFor;
+    // Asked for this target, it answers only once release() is called: as slow as the test needs.
+    std::string holdUntilReleased;
 };
 
 class CopyingSelectionOwner {
@@ -80,6 +85,10 @@ public:
     void copy(const std::string& text);
     // Texts to take one by one, as copyWhenAskedFor says.
     void queue(std::deque<std::string> texts);
+    // How often the target was asked for so far.
+    std::size_t asked(const std::string& target) const;
+    // Answers the requests held so far, and the ones to come.
+    void release();
 
 private:
     std::unique_ptr<SelectionEventLoop> loop_;

@@ -1,27 +1,33 @@
 // The Windows clipboard over the X11 CLIPBOARD selection.
 // - OpenClipboard asks the owner for its TARGETS. X11 has no clipboard lock; an owner that
-//   does not answer is the X11 form of a clipboard held by another program: the attempt
-//   fails, and a caller's retries keep waiting for the same answer (kOpenWait below).
+//   has not answered is the X11 form of a clipboard held by another program: the attempt
+//   fails, and a caller's retries look whether the answer has come (kOpenWait below).
 // - CF_UNICODETEXT, CF_TEXT and CF_OEMTEXT are all offered when the owner has any text
 //   target (Windows, too, makes each text format from the others); text reaches the caller
 //   as UTF-16 or as UTF-8 bytes, cut at the first NUL. CF_DIB and CF_BITMAP are available
 //   when the owner offers an image/* target.
 // - RegisterClipboardFormatA names an X target; such a format is available when the owner
 //   offers that target, and GetClipboardData gives its bytes as they came.
-// - An owner's TARGETS are asked once and kept until the clipboard changes. An owner that
-//   answers them after OpenClipboard gave up raises WM_CLIPBOARDUPDATE again when the answer
-//   comes, so a slow owner's copy is read then rather than lost. An owner that takes the
+// - A copy (one owner change) is read within kReadLimit of its first read, TARGETS and data,
+//   INCR included: one request at a time, each target asked once, and what came kept until the
+//   clipboard changes (a text is handed to one reader, so that a copy of many megabytes is not
+//   kept twice). No call waits long for an owner: an answer that has not come within kOpenWait
+//   (OpenClipboard) or kDataWait (GetClipboardData) leaves the call failing with last error
+//   ERROR_IO_PENDING; the transfer goes on while the thread pumps messages, and when it has
+//   ended, or the limit has passed, WM_CLIPBOARDUPDATE comes again, so that a slow owner's
+//   copy is read then rather than lost. Past the limit a read that has not ended fails: with
+//   WAIT_TIMEOUT when the owner never answered (OpenClipboard too), ERROR_TIMEOUT when it had
+//   begun sending; a text that does not fit in memory fails with ERROR_NOT_ENOUGH_MEMORY. A
+//   session remembers a failed format, so it is never waited for twice. An owner that takes the
 //   clipboard while OpenClipboard asks its predecessor is asked in turn.
-// - A data transfer fails when the owner stays silent for a second (last error WAIT_TIMEOUT)
-//   or has not finished after kTransferLimit (ERROR_TIMEOUT), however it trickles; a session
-//   remembers a failed format, so it is never waited for twice. The data always comes from
-//   the owner whose targets the session saw: when the clipboard changed in between (the same
-//   window may take it again with new data), the transfer fails (ERROR_INVALID_DATA) and the
-//   change's own WM_CLIPBOARDUPDATE follows.
-// - Copies that nobody read: each change counts, and a copy is done with once data of it was
-//   read, it was found without text, or its reader emptied the clipboard. An OpenClipboard
-//   that comes after copies nobody read (replaced before a reader came to them, or while it
-//   read them) succeeds with last error ERROR_RETRY, once for those copies.
+// - The data always comes from the owner whose targets the session saw: when the clipboard
+//   changed in between (the same window may take it again with new data), the transfer fails
+//   (ERROR_INVALID_DATA) and the change's own WM_CLIPBOARDUPDATE follows.
+// - Copies that nobody read: a copy is done with once data of it was read, it was found without
+//   text, its reader emptied the clipboard, or its read failed at the limit. An OpenClipboard
+//   that comes after copies nobody was done with succeeds with a last error that tells, once,
+//   what became of them, oldest first and one kind per open: ERROR_RETRY for copies that other
+//   copies replaced, ERROR_INVALID_WINDOW_HANDLE for copies whose owner went away first.
 // - SetClipboardData makes us the owner of CLIPBOARD and PRIMARY (terminals paste PRIMARY
 //   on Shift+Insert); our own text is read back from our copy, without asking the server.
 //   EmptyClipboard without a new text empties CLIPBOARD when the clipboard is closed.
@@ -31,12 +37,12 @@
 // Limits: no image data, registered formats are read only (names are case-sensitive, as X
 // atoms are), no delayed rendering (a null handle).
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +50,7 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xfixes.h>
 
+#include "clipboard_changes.h"
 #include "selection_owner.h"
 #include "selection_reader.h"
 #include "text_targets.h"
@@ -64,17 +71,17 @@ using selection::Clock;
 using selection::ConversionState;
 
 // How long an OpenClipboard that asks the owner waits for its TARGETS; later attempts only
-// look whether the answer has come, for as long as the request may still be answered. A
-// caller that retries as Windows programs do (5 attempts 20 ms apart) thus gives up on an
-// owner that never answers after about 120 ms.
+// look whether the answer has come. A caller that retries as Windows programs do (5 attempts
+// 20 ms apart) thus gives up after about 120 ms, and reads the copy at the update that the
+// owner's answer raises.
 constexpr auto kOpenWait = std::chrono::milliseconds(20);
-constexpr auto kOpenRequestLifetime = std::chrono::seconds(1);
 // Without a clipboard open, one answer is waited for as long as Windows retries a lock.
 constexpr auto kQueryWait = std::chrono::milliseconds(100);
-// A data transfer (INCR included) ends when the owner stays silent this long, and ends
-// whatever the owner does after kTransferLimit: a read holds the calling thread no longer.
-constexpr auto kTransferSilence = std::chrono::milliseconds(1000);
-constexpr auto kTransferLimit = std::chrono::seconds(3);
+// How long a GetClipboardData that asks the owner waits for the data: a prompt owner's text
+// comes within one call, a longer transfer goes on while the thread does its other work.
+constexpr auto kDataWait = std::chrono::milliseconds(50);
+// A copy's read ends this long after it began, whatever its owner does.
+constexpr auto kReadLimit = std::chrono::seconds(3);
 // Windows numbers registered formats from here.
 constexpr UINT kFirstRegisteredFormat = 0xC000;
 
@@ -82,8 +89,20 @@ struct ClipboardView {
     std::optional<std::string> ownText;
     Window owner = None;
     std::vector<Atom> targets;
-    // g_ownerChanges when the view was taken.
+    // The owner changes when the view was taken: the copy's number.
     std::uint64_t ownerChanges = 0;
+};
+
+// What has been read of the copy on the clipboard, kept until it changes.
+struct CopyRead {
+    std::uint64_t ownerChanges = 0;
+    Window owner = None;
+    // Its read began kReadLimit before this.
+    Clock::time_point limit;
+    std::optional<std::vector<Atom>> targets;
+    // Answers not handed over yet, and targets whose read failed with the last error it left.
+    std::unordered_map<Atom, selection::SelectionData> answers;
+    std::unordered_map<Atom, DWORD> failures;
 };
 
 struct OpenState {
@@ -99,6 +118,8 @@ struct OpenState {
 std::mutex g_mutex;
 OpenState g_open;
 HGLOBAL g_lastWrittenBlock = nullptr;
+// Guarded by g_mutex: the copy being read.
+std::optional<CopyRead> g_copy;
 
 std::mutex g_formatsMutex;
 std::vector<std::string> g_registeredFormats;
@@ -106,12 +127,6 @@ std::vector<std::string> g_registeredFormats;
 std::mutex g_listenersMutex;
 std::vector<HWND> g_listeners;
 bool g_followingOwners = false;
-// Owner changes seen so far; a view taken before the latest is out of date.
-std::atomic<std::uint64_t> g_ownerChanges = 0;
-// Guarded by g_mutex: the current owner's view, so that a reader asks an owner for its TARGETS
-// once; the owner changes up to which every copy is done with.
-std::optional<ClipboardView> g_ownerView;
-std::uint64_t g_doneChanges = 0;
 
 Atom clipboardAtom()
 {
@@ -165,7 +180,8 @@ void onSelectionOwnerChange(XEvent& event)
     const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
     if (notify.selection != clipboardAtom())
         return;
-    ++g_ownerChanges;
+    const bool ownerLeft = notify.subtype != XFixesSetSelectionOwnerNotify;
+    clipboard_changes::record(ownerLeft ? None : notify.owner);
     selection::abandonConversion(clipboardAtom());
     notifyListeners();
 }
@@ -191,75 +207,122 @@ bool followOwners(Display* display)
     return true;
 }
 
-// The owner's answer to a request that OpenClipboard gave up waiting for is an update of its
-// own, as long as a reader can still collect it.
-void notifyWhenAnswered(Window owner)
+// The record of the copy that the owner's window holds at that count of owner changes; a new
+// one when the clipboard changed. Call with g_mutex held.
+CopyRead& copyOf(Window owner, std::uint64_t changes)
 {
-    selection::whenAnsweredLate([owner] {
-        if (selection::conversionRequested(clipboardAtom(), x11::atom("TARGETS"), owner,
-                                           Clock::now() - kOpenRequestLifetime))
-            notifyListeners();
-    });
+    if (!g_copy || g_copy->owner != owner || g_copy->ownerChanges != changes)
+        g_copy = CopyRead{changes, owner, Clock::now() + kReadLimit, std::nullopt, {}, {}};
+    return *g_copy;
+}
+
+// Whether the latest request was made of this copy: a request is abandoned when the clipboard
+// changes, so one still uncollected is the current copy's.
+bool inFlightFor(const selection::ConversionStatus& latest, const CopyRead& copy)
+{
+    return !latest.collected && latest.selection == clipboardAtom() && latest.owner == copy.owner;
+}
+
+bool settledFor(const CopyRead& copy, Atom target)
+{
+    if (target == x11::atom("TARGETS"))
+        return copy.targets.has_value();
+    return copy.answers.contains(target) || copy.failures.contains(target);
+}
+
+// Keeps with the copy how its latest request ended: TARGETS as its targets (an owner that
+// refuses them offers nothing we could name), data as an answer, or the failure. Past the
+// copy's limit a data transfer still under way is given up; TARGETS are still looked for, so
+// that an owner that answers at last can be opened again. Call with g_mutex held.
+void settle(CopyRead& copy)
+{
+    const selection::ConversionStatus latest = selection::latestConversion();
+    const bool isTargets = latest.target == x11::atom("TARGETS");
+    const bool overdue = Clock::now() >= copy.limit;
+    if (!inFlightFor(latest, copy) || (latest.state == ConversionState::Pending && (!overdue || isTargets)))
+        return;
+    selection::SelectionData data = selection::takeConversion();
+    if (isTargets) {
+        copy.targets = latest.state == ConversionState::Done ? atomsOf(data) : std::vector<Atom>{};
+        return;
+    }
+    switch (latest.state) {
+    case ConversionState::Done: copy.answers[latest.target] = std::move(data); break;
+    case ConversionState::Pending: copy.failures[latest.target] = latest.sending ? ERROR_TIMEOUT : WAIT_TIMEOUT; break;
+    case ConversionState::OutOfMemory: copy.failures[latest.target] = ERROR_NOT_ENOUGH_MEMORY; break;
+    case ConversionState::Failed: copy.failures[latest.target] = ERROR_INVALID_DATA; break;
+    }
+}
+
+enum class Reply { Settled, Pending, Replaced };
+
+// Asks the copy's owner for target, once per copy, and waits until `until` when this call
+// asks. While another request of the copy is under way, this target's turn has not come.
+// Settled: the answer or the failure is kept with the copy. Pending: the last error is
+// ERROR_IO_PENDING when WM_CLIPBOARDUPDATE follows the end of the request under way, or
+// WAIT_TIMEOUT past the copy's limit. Replaced: the clipboard changed meanwhile. Call with
+// g_mutex held.
+Reply converse(CopyRead& copy, Atom target, Clock::time_point until)
+{
+    x11::processEvents();
+    if (clipboard_changes::count() != copy.ownerChanges)
+        return Reply::Replaced;
+    settle(copy);
+    if (!settledFor(copy, target) && !inFlightFor(selection::latestConversion(), copy)) {
+        selection::requestConversion(clipboardAtom(), target, copy.owner);
+        selection::waitForConversion(until);
+        if (clipboard_changes::count() != copy.ownerChanges)
+            return Reply::Replaced;
+        settle(copy);
+    }
+    if (settledFor(copy, target))
+        return Reply::Settled;
+    if (Clock::now() >= copy.limit) {
+        SetLastError(WAIT_TIMEOUT);
+        return Reply::Pending;
+    }
+    selection::whenSettled(copy.limit, notifyListeners);
+    SetLastError(ERROR_IO_PENDING);
+    return Reply::Pending;
 }
 
 // The clipboard as seen now: our own text, nothing, or the owner's TARGETS. An owner that
 // comes while its predecessor is asked is asked in turn, within the wait. Empty while the
-// owner has not answered within the wait. Call with g_mutex held.
+// owner has not answered (last error as converse leaves it). Call with g_mutex held.
 std::optional<ClipboardView> readView(std::chrono::milliseconds wait)
 {
     Display* display = x11::display();
     if (!display)
         return ClipboardView{};
-    const bool following = followOwners(display);
-    const Atom targets = x11::atom("TARGETS");
+    followOwners(display);
     const auto giveUp = Clock::now() + wait;
     for (;;) {
         const Window owner = XGetSelectionOwner(display, clipboardAtom());
         // A new owner's window may carry the id of an old one: its owner change, queued before
-        // the reply above, must end an old request and the view kept of the old owner first.
+        // the reply above, must end an old request and the record kept of the old copy first.
         x11::processEvents();
-        const std::uint64_t changes = g_ownerChanges;
+        const std::uint64_t changes = clipboard_changes::count();
         if (owner == None)
             return ClipboardView{std::nullopt, None, {}, changes};
         if (owner == x11::helperWindow())
             return ClipboardView{selection::ownedClipboardText(), owner, {}, changes};
-        if (following && g_ownerView && g_ownerView->owner == owner && g_ownerView->ownerChanges == changes)
-            return g_ownerView;
-        auto deadline = Clock::now();
-        if (!selection::conversionRequested(clipboardAtom(), targets, owner, deadline - kOpenRequestLifetime)) {
-            selection::requestConversion(clipboardAtom(), targets, owner);
-            deadline = giveUp;
-        }
-        if (selection::waitForConversion(deadline) == ConversionState::Pending) {
-            notifyWhenAnswered(owner);
+        CopyRead& copy = copyOf(owner, changes);
+        const Reply reply = converse(copy, x11::atom("TARGETS"), giveUp);
+        if (reply == Reply::Settled)
+            return ClipboardView{std::nullopt, owner, *copy.targets, changes};
+        if (reply == Reply::Pending)
+            return std::nullopt;
+        if (Clock::now() >= giveUp) {
+            // The new owner is asked by the read that its own update brings.
+            SetLastError(ERROR_IO_PENDING);
             return std::nullopt;
         }
-        const selection::SelectionData answer = selection::takeConversion();
-        if (g_ownerChanges == changes) {
-            // An owner that refuses TARGETS offers nothing we could name.
-            ClipboardView view{std::nullopt, owner, atomsOf(answer), changes};
-            if (following)
-                g_ownerView = view;
-            return view;
-        }
-        if (Clock::now() >= giveUp)
-            return std::nullopt;
     }
-}
-
-// Whether copies before the view's came and went without being done with; they are reported
-// once.
-bool passedOverCopies(const ClipboardView& view)
-{
-    if (view.ownerChanges <= g_doneChanges + 1)
-        return false;
-    g_doneChanges = view.ownerChanges - 1;
-    return true;
 }
 
 void doneWith(const ClipboardView& view)
 {
-    g_doneChanges = std::max(g_doneChanges, view.ownerChanges);
+    clipboard_changes::doneWith(view.ownerChanges);
 }
 
 bool hasImageTarget(const std::vector<Atom>& targets)
@@ -290,27 +353,34 @@ bool isAvailable(const ClipboardView& view, UINT format)
 }
 
 // The target's data from the owner the view was taken from; on failure the last error
-// tells why.
+// tells why. A text is handed over once; other data stays with the copy.
 std::optional<selection::SelectionData> fetch(const ClipboardView& view, Atom target)
 {
     const bool replaced = XGetSelectionOwner(x11::display(), clipboardAtom()) != view.owner;
     // Owner changes queued before the reply above count.
     x11::processEvents();
-    if (replaced || g_ownerChanges != view.ownerChanges) {
+    const bool changed = clipboard_changes::count() != view.ownerChanges;
+    if (replaced || changed || !g_copy || g_copy->ownerChanges != view.ownerChanges) {
         SetLastError(ERROR_INVALID_DATA);
         return std::nullopt;
     }
-    selection::requestConversion(clipboardAtom(), target, view.owner);
-    const auto deadline = Clock::now() + kTransferLimit;
-    const ConversionState state = selection::waitWhileTransferring(kTransferSilence, deadline);
-    selection::SelectionData data = selection::takeConversion();
-    if (state == ConversionState::Done)
-        return data;
-    if (state == ConversionState::Failed)
+    CopyRead& copy = *g_copy;
+    const Reply reply = converse(copy, target, Clock::now() + kDataWait);
+    if (reply == Reply::Replaced)
         SetLastError(ERROR_INVALID_DATA);
-    else
-        SetLastError(Clock::now() >= deadline ? ERROR_TIMEOUT : WAIT_TIMEOUT);
-    return std::nullopt;
+    if (reply != Reply::Settled)
+        return std::nullopt;
+    if (const auto failed = copy.failures.find(target); failed != copy.failures.end()) {
+        SetLastError(failed->second);
+        return std::nullopt;
+    }
+    const auto answer = copy.answers.find(target);
+    const auto textTargets = selection::textTargets();
+    if (std::ranges::find(textTargets, target) == textTargets.end())
+        return answer->second;
+    selection::SelectionData text = std::move(answer->second);
+    copy.answers.erase(answer);
+    return text;
 }
 
 std::optional<std::string> fetchText(const ClipboardView& view)
@@ -339,9 +409,9 @@ HGLOBAL bytesBlock(const std::string& bytes)
     return block;
 }
 
-HGLOBAL textBlock(UINT format, std::string utf8)
+HGLOBAL textBlock(UINT format, std::string_view utf8)
 {
-    utf8.resize(strnlen(utf8.c_str(), utf8.size()));
+    utf8 = utf8.substr(0, strnlen(utf8.data(), utf8.size()));
     const int length = static_cast<int>(utf8.size());
     const int units = format == CF_UNICODETEXT && length > 0
         ? MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0)
@@ -383,8 +453,12 @@ std::optional<std::string> textOfBlock(UINT format, HGLOBAL block)
 HGLOBAL fetchBlock(UINT format)
 {
     if (isTextFormat(format)) {
-        auto text = fetchText(g_open.view);
-        return text ? textBlock(format, std::move(*text)) : nullptr;
+        // A text is handed over once: the session's other text formats are made from its bytes.
+        for (UINT bytes : {CF_TEXT, CF_OEMTEXT})
+            if (auto made = g_open.data.find(bytes); made != g_open.data.end())
+                return textBlock(format, textOfBlock(bytes, made->second).value_or(std::string()));
+        const auto text = fetchText(g_open.view);
+        return text ? textBlock(format, *text) : nullptr;
     }
     auto data = fetch(g_open.view, registeredTarget(format));
     return data ? bytesBlock(data->bytes) : nullptr;
@@ -412,16 +486,22 @@ using namespace win32;
 BOOL OpenClipboard(HWND)
 {
     std::lock_guard lock(g_mutex);
-    if (g_open.thread)
-        return openedHere() ? TRUE : FALSE;
-    auto view = readView(kOpenWait);
-    if (!view) {
+    if (openedHere())
+        return TRUE;
+    if (g_open.thread) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    const bool passedOver = passedOverCopies(*view);
+    auto view = readView(kOpenWait);
+    if (!view) {
+        // The caller is told that the copy's owner let the limit pass.
+        if (GetLastError() == WAIT_TIMEOUT && g_copy)
+            clipboard_changes::doneWith(g_copy->ownerChanges);
+        return FALSE;
+    }
+    const DWORD passedOver = clipboard_changes::tellPassedOver(view->ownerChanges);
     g_open = OpenState{std::this_thread::get_id(), std::move(*view)};
-    SetLastError(passedOver ? ERROR_RETRY : ERROR_SUCCESS);
+    SetLastError(passedOver);
     return TRUE;
 }
 
@@ -478,7 +558,11 @@ HANDLE GetClipboardData(UINT format)
     }
     HGLOBAL block = fetchBlock(format);
     if (!block) {
-        g_open.failures[format] = GetLastError();
+        const DWORD error = GetLastError();
+        g_open.failures[format] = error;
+        // The caller is told why the copy's read failed.
+        if (error == WAIT_TIMEOUT || error == ERROR_TIMEOUT || error == ERROR_NOT_ENOUGH_MEMORY)
+            doneWith(g_open.view);
         return nullptr;
     }
     g_open.data[format] = block;

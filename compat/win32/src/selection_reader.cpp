@@ -4,11 +4,14 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include <X11/Xatom.h>
 
+#include "win32/message_wait.h"
 #include "x11_connection.h"
 
 namespace win32::selection {
@@ -23,9 +26,9 @@ struct Request {
     bool incremental = false;
     bool collected = true;
     SelectionData data;
-    Clock::time_point requestedAt;
-    Clock::time_point lastActivity;
-    std::function<void()> lateAnswer;
+    // Who is told once the request has settled, and by when at the latest.
+    std::function<void()> settled;
+    Clock::time_point settleBy;
 };
 
 std::mutex g_mutex;
@@ -52,26 +55,33 @@ Window receiver()
     return g_receiver;
 }
 
-// A conversion ends before its owner is done: whatever the owner still sends goes to a
-// window that no longer exists. Call with g_mutex held.
-void giveUpPending()
+// Whatever the owner still sends goes to a window that no longer exists. Call with g_mutex held.
+void retireReceiver()
 {
-    if (g_request.state != ConversionState::Pending)
-        return;
-    g_request.state = ConversionState::Failed;
-    g_request.lateAnswer = nullptr;
     if (g_receiver != None) {
         XDestroyWindow(x11::display(), g_receiver);
         g_receiver = None;
     }
 }
 
-// Room reserved for an INCR transfer before its first chunk, or what the owner's hint at the size
-// asks for (trusted up to the larger bound): a text of many megabytes then grows in place
-// instead of being copied at every doubling. Room never written to takes address space, not
-// memory.
-constexpr std::size_t kIncrementalRoom = std::size_t{256} << 20;
+// A conversion ends before its owner is done. Call with g_mutex held.
+void giveUpPending()
+{
+    if (g_request.state != ConversionState::Pending)
+        return;
+    g_request.state = ConversionState::Failed;
+    g_request.settled = nullptr;
+    retireReceiver();
+}
+
+// An INCR answer grows in place from the owner's hint at its size, trusted up to this: a text of
+// many megabytes is then not copied at every doubling. Without a hint, or where the room cannot
+// be had (strict overcommit, an address-space limit), it grows as its chunks come.
 constexpr std::size_t kLargestReservation = std::size_t{1} << 30;
+
+struct XFreeDeleter {
+    void operator()(unsigned char* value) const { XFree(value); }
+};
 
 struct PropertyRead {
     Atom type = None;
@@ -85,96 +95,92 @@ PropertyRead readTransferProperty(std::string& bytes)
 {
     PropertyRead read;
     unsigned long count = 0, after = 0;
-    unsigned char* value = nullptr;
+    unsigned char* raw = nullptr;
     x11::ErrorTrap trap;
-    if (XGetWindowProperty(x11::display(), g_receiver, transferProperty(), 0, LONG_MAX / 4, True, AnyPropertyType,
-                           &read.type, &read.format, &count, &after, &value)
-            == Success
-        && value) {
-        const std::size_t itemSize = read.format == 32 ? sizeof(long) : static_cast<std::size_t>(read.format / 8);
-        read.appended = count * itemSize;
-        bytes.append(reinterpret_cast<const char*>(value), read.appended);
-    }
-    if (value)
-        XFree(value);
+    const bool found = XGetWindowProperty(x11::display(), g_receiver, transferProperty(), 0, LONG_MAX / 4, True,
+                                          AnyPropertyType, &read.type, &read.format, &count, &after, &raw)
+        == Success;
+    const std::unique_ptr<unsigned char, XFreeDeleter> value(raw);
     trap.sync();
+    if (found && value) {
+        const std::size_t itemSize = read.format == 32 ? sizeof(long) : static_cast<std::size_t>(read.format / 8);
+        bytes.append(reinterpret_cast<const char*>(value.get()), count * itemSize);
+        read.appended = count * itemSize;
+    }
     return read;
 }
 
-std::size_t incrementalReservation(const SelectionData& incr)
+void reserveFromHint(const SelectionData& incr)
 {
     unsigned long hint = 0;
     if (incr.format == 32 && incr.bytes.size() >= sizeof hint)
         std::memcpy(&hint, incr.bytes.data(), sizeof hint);
-    return std::clamp<std::size_t>(hint, kIncrementalRoom, kLargestReservation);
-}
-
-// Ends the conversion with its answer; returns the call to make, once g_mutex is released, for
-// an answer that nobody waits for any longer. Call with g_mutex held.
-std::function<void()> answer(SelectionData data)
-{
-    g_request.data = std::move(data);
-    g_request.state = ConversionState::Done;
-    return g_waiters == 0 ? std::exchange(g_request.lateAnswer, nullptr) : nullptr;
+    try {
+        g_request.data.bytes.reserve(std::min<std::size_t>(hint, kLargestReservation));
+    } catch (const std::bad_alloc&) {
+        // The text then grows as it comes.
+    }
 }
 
 // Call with g_mutex held.
-std::function<void()> receiveNotify(const XSelectionEvent& notify)
+void receiveNotify(const XSelectionEvent& notify)
 {
     if (g_receiver == None || notify.requestor != g_receiver)
-        return nullptr;
+        return;
     const bool current = g_request.state == ConversionState::Pending && !g_request.incremental
         && notify.selection == g_request.selection && notify.target == g_request.target;
     if (!current) {
         if (notify.property != None)
             XDeleteProperty(x11::display(), g_receiver, notify.property);
-        return nullptr;
+        return;
     }
     if (notify.property == None) {
         g_request.state = ConversionState::Failed;
-        return nullptr;
+        return;
     }
     SelectionData data;
     const PropertyRead read = readTransferProperty(data.bytes);
     data.type = read.type;
     data.format = read.format;
-    g_request.lastActivity = Clock::now();
     if (data.type == x11::atom("INCR")) {
         g_request.incremental = true;
-        g_request.data.bytes.reserve(incrementalReservation(data));
-        return nullptr;
+        reserveFromHint(data);
+        return;
     }
-    return answer(std::move(data));
+    g_request.data = std::move(data);
+    g_request.state = ConversionState::Done;
 }
 
 // Call with g_mutex held.
-std::function<void()> receiveChunk(const XPropertyEvent& property)
+void receiveChunk(const XPropertyEvent& property)
 {
     if (g_receiver == None || property.window != g_receiver || property.atom != transferProperty()
         || property.state != PropertyNewValue)
-        return nullptr;
+        return;
     if (g_request.state != ConversionState::Pending || !g_request.incremental)
-        return nullptr;
+        return;
     const PropertyRead chunk = readTransferProperty(g_request.data.bytes);
-    g_request.lastActivity = Clock::now();
-    if (chunk.appended == 0)
-        return answer(std::move(g_request.data));
+    if (chunk.appended == 0) {
+        g_request.state = ConversionState::Done;
+        return;
+    }
     g_request.data.type = chunk.type;
     g_request.data.format = chunk.format;
-    return nullptr;
 }
 
-// Routes one event to receive; a late answer's call runs after g_mutex is released.
+// Routes one event to receive. An answer too large for memory ends its conversion here: nothing
+// may leave an event handler.
 template <typename Event>
-void route(const Event& event, std::function<void()> (*receive)(const Event&))
+void route(const Event& event, void (*receive)(const Event&))
 {
-    std::function<void()> lateAnswer;
-    {
-        std::lock_guard lock(g_mutex);
-        lateAnswer = receive(event);
+    std::lock_guard lock(g_mutex);
+    try {
+        receive(event);
+    } catch (const std::bad_alloc&) {
+        retireReceiver();
+        g_request.data = {};
+        g_request.state = ConversionState::OutOfMemory;
     }
-    if (lateAnswer)
-        lateAnswer();
 }
 
 void onSelectionNotify(XEvent& event)
@@ -186,6 +192,38 @@ void onPropertyNotify(XEvent& event)
 {
     route(event.xproperty, receiveChunk);
 }
+
+// Tells whoever waits for a request that settled while nobody else waited: from the message
+// pump only, so that a reader still at work (the retries of an open) collects its answer
+// first, and a settled request wakes WaitMessage at once.
+class SettledRequests : public PollSource {
+public:
+    void prepare(std::vector<pollfd>&, int& timeoutMs) override
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_request.settled || g_request.collected || g_waiters > 0)
+            return;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(g_request.settleBy - Clock::now()).count();
+        const bool ended = g_request.state != ConversionState::Pending;
+        const int due = ended ? 0 : static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+        timeoutMs = timeoutMs < 0 ? due : std::min(timeoutMs, due);
+    }
+
+    bool check(const pollfd*, std::size_t) override
+    {
+        std::function<void()> then;
+        {
+            std::lock_guard lock(g_mutex);
+            const bool due = g_request.state != ConversionState::Pending || Clock::now() >= g_request.settleBy;
+            if (g_request.settled && !g_request.collected && g_waiters == 0 && due)
+                then = std::exchange(g_request.settled, nullptr);
+        }
+        if (!then)
+            return false;
+        then();
+        return true;
+    }
+};
 
 ConversionState currentState()
 {
@@ -203,10 +241,11 @@ void requestConversion(Atom selection, Atom target, Window owner, const std::vec
         g_handlersInstalled = true;
         x11::addEventHandler(SelectionNotify, onSelectionNotify);
         x11::addEventHandler(PropertyNotify, onPropertyNotify);
+        // Lives as long as the process, as the pump's list of sources does.
+        addPollSource(new SettledRequests);
     }
     giveUpPending();
-    const auto now = Clock::now();
-    g_request = Request{selection, target, owner, ConversionState::Pending, false, false, {}, now, now};
+    g_request = Request{selection, target, owner, ConversionState::Pending, false, false, {}, nullptr, {}};
     const Window window = receiver();
     if (parameter.empty())
         XDeleteProperty(display, window, transferProperty());
@@ -216,11 +255,11 @@ void requestConversion(Atom selection, Atom target, Window owner, const std::vec
     XFlush(display);
 }
 
-bool conversionRequested(Atom selection, Atom target, Window owner, Clock::time_point since)
+ConversionStatus latestConversion()
 {
     std::lock_guard lock(g_mutex);
-    return !g_request.collected && g_request.selection == selection && g_request.target == target
-        && g_request.owner == owner && g_request.requestedAt >= since;
+    return {g_request.selection, g_request.target, g_request.owner, g_request.state, g_request.incremental,
+            g_request.collected};
 }
 
 ConversionState waitForConversion(Clock::time_point deadline)
@@ -249,21 +288,6 @@ ConversionState waitForConversion(Clock::time_point deadline)
     }
 }
 
-ConversionState waitWhileTransferring(std::chrono::milliseconds silence, Clock::time_point deadline)
-{
-    for (;;) {
-        Clock::time_point lastActivity;
-        {
-            std::lock_guard lock(g_mutex);
-            lastActivity = g_request.lastActivity;
-        }
-        const ConversionState state = waitForConversion(std::min(lastActivity + silence, deadline));
-        std::lock_guard lock(g_mutex);
-        if (state != ConversionState::Pending || g_request.lastActivity == lastActivity || Clock::now() >= deadline)
-            return state;
-    }
-}
-
 void abandonConversion(Atom selection)
 {
     std::lock_guard lock(g_mutex);
@@ -272,7 +296,7 @@ void abandonConversion(Atom selection)
     // An answer not collected yet is the old owner's too.
     giveUpPending();
     g_request.collected = true;
-    g_request.lateAnswer = nullptr;
+    g_request.settled = nullptr;
 }
 
 SelectionData takeConversion()
@@ -280,15 +304,17 @@ SelectionData takeConversion()
     std::lock_guard lock(g_mutex);
     giveUpPending();
     g_request.collected = true;
-    g_request.lateAnswer = nullptr;
+    g_request.settled = nullptr;
     return std::move(g_request.data);
 }
 
-void whenAnsweredLate(std::function<void()> then)
+void whenSettled(Clock::time_point deadline, std::function<void()> then)
 {
     std::lock_guard lock(g_mutex);
-    if (g_request.state == ConversionState::Pending && !g_request.collected)
-        g_request.lateAnswer = std::move(then);
+    if (g_request.collected)
+        return;
+    g_request.settled = std::move(then);
+    g_request.settleBy = deadline;
 }
 
 } // namespace win32::selection

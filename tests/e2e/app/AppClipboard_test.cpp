@@ -97,8 +97,9 @@ TEST_F(AppTest, BadRecordsAreLeftOutOfTheListAndKeptInTheFile)
     stopCleanly();
 }
 
-// An owner that sends its text too slowly, or not at all, holds the program for a bounded time:
-// the read fails with a line that names the cause, and the next copy is recorded.
+// An owner that sends its text too slowly, or not at all, is waited for until the read's limit
+// (without holding the program): the read then fails with a line that names the cause, and the
+// next copy is recorded.
 TEST_F(AppTest, AnOwnerThatDoesNotDeliverInTimeIsSkippedAndTheNextCopyRecorded)
 {
     start();
@@ -153,6 +154,101 @@ TEST_F(AppTest, CopiesMadeAfterEachSaveAreAllRecordedInTurn)
         }
     }
     EXPECT_EQ(recordedTexts(dataFile()), copied);
+    stopCleanly();
+}
+
+// A program that makes its text on request, or a busy one, hands its copy over late: a copy
+// whose owner answers within the limit (3 s) is recorded, and the log names no failure.
+TEST_F(AppTest, ACopyWhoseOwnerAnswersWithinTheLimitIsRecorded)
+{
+    start();
+    struct Case {
+        std::string name;
+        std::chrono::milliseconds targetsDelay;
+        std::chrono::milliseconds textDelay;
+    };
+    for (const Case& c : {Case{"targets after 1.5 s", std::chrono::milliseconds(1500), {}},
+                          Case{"text after 1.5 s", {}, std::chrono::milliseconds(1500)},
+                          Case{"text after 2.5 s", {}, std::chrono::milliseconds(2500)},
+                          Case{"targets and text after 1.2 s each", std::chrono::milliseconds(1200),
+                               std::chrono::milliseconds(1200)}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::CopyingSelectionOwner owner({.targetsDelay = c.targetsDelay, .textDelay = c.textDelay});
+        owner.copy(c.name);
+        EXPECT_TRUE(eventually([&] { return newestRecord(dataFile()) == c.name; }, std::chrono::seconds(20)))
+            << app->output();
+    }
+    for (const char* failure : {"[ClipboardMgr] Clipboard read failed", "[ClipboardMgr] Cannot lock clipboard"})
+        EXPECT_EQ(app->output().find(failure), std::string::npos) << app->output();
+    stopCleanly();
+}
+
+// While an owner takes its time, the program waits for it without stopping: the hotkey brings the
+// list up before the owner has answered, and the copy is recorded once it has. A round in which
+// the list came up only after the read's limit (a machine too busy) is made again.
+TEST_F(AppTest, TheListComesUpWhileACopyIsBeingRead)
+{
+    start();
+    typeKeys({"Escape"});
+    ASSERT_TRUE(waitViewable(window, false)) << "the list of the start is put away";
+    const std::string limitMet = "[ClipboardMgr] Clipboard read failed: the owner stopped answering";
+    for (const std::string held : {"TARGETS", "UTF8_STRING"}) {
+        SCOPED_TRACE(held);
+        bool recorded = false;
+        for (int round = 1; round <= 3 && !recorded; ++round) {
+            const std::size_t logged = app->output().size();
+            const std::string text = "held " + held + " " + std::to_string(round);
+            testsupport::CopyingSelectionOwner owner({.holdUntilReleased = held});
+            owner.copy(text);
+            ASSERT_TRUE(eventually([&] { return owner.asked(held) > 0; })) << app->output();
+            pressHotkey();
+            owner.release();
+            recorded = eventually([&] { return newestRecord(dataFile()) == text; }, std::chrono::seconds(20));
+            typeKeys({"Escape"});
+            EXPECT_TRUE(waitViewable(window, false));
+            if (!recorded) {
+                EXPECT_NE(app->output().find(limitMet, logged), std::string::npos) << app->output().substr(logged);
+            }
+        }
+        EXPECT_TRUE(recorded) << app->output();
+    }
+    stopCleanly();
+}
+
+// A copy that nobody replaced is never said to be: an owner that went away before it handed its
+// copy over, or never answered within the limit, gets a line of its own, and the next copy is
+// recorded.
+TEST_F(AppTest, ACopyLostToItsOwnerIsNotSaidToBeReplaced)
+{
+    start();
+    const std::string replaced = "[ClipboardMgr] Skipped copies that were replaced before they could be read";
+    const std::string wentAway = "[ClipboardMgr] Skipped copies whose owner went away before they could be read";
+    const std::string silent = "[ClipboardMgr] Clipboard read failed: the owner stopped answering";
+    struct Case {
+        std::string name;
+        std::string held; // empty: an owner that never reads its connection
+        std::string line;
+    };
+    for (const Case& c : {Case{"went away before its targets", "TARGETS", wentAway},
+                          Case{"went away before its text", "UTF8_STRING", wentAway},
+                          Case{"never answered", "", silent}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t logged = app->output().size();
+        const auto saidSince = [&](const std::string& line) {
+            return app->output().find(line, logged) != std::string::npos;
+        };
+        if (c.held.empty()) {
+            testsupport::SilentSelectionOwner hung;
+            EXPECT_TRUE(eventually([&] { return saidSince(c.line); }, std::chrono::seconds(20))) << app->output();
+        } else {
+            testsupport::CopyingSelectionOwner owner({.holdUntilReleased = c.held});
+            owner.copy(c.name);
+            ASSERT_TRUE(eventually([&] { return owner.asked(c.held) > 0; })) << app->output();
+        }
+        ASSERT_TRUE(copyAndWaitForSave("after " + c.name));
+        EXPECT_TRUE(saidSince(c.line)) << app->output().substr(logged);
+        EXPECT_FALSE(saidSince(replaced)) << app->output().substr(logged);
+    }
     stopCleanly();
 }
 

@@ -1,6 +1,6 @@
-// The engine's clipboard against the real X clipboard: xclip is the other program, a client of
-// the test's own plays a program that holds the clipboard and never answers, and the primary
-// window's listener turns every change into one ClipboardEvent.
+// The engine's clipboard against the real X clipboard: xclip is the other program, clients of
+// the test's own play programs that answer late or never, and the primary window's listener
+// turns every change into one ClipboardEvent.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -46,6 +46,29 @@ protected:
     {
         return testsupport::pasteWithXclip(selection, "", [] { OsMgr::instance()->processEvents(true); });
     }
+
+    // Whether check() holds once the owner of the copy has answered, frames going on meanwhile: a
+    // read that comes before the answer fails ("Cannot lock clipboard") or gets no text yet, and
+    // the program reads again at the update that the answer brings.
+    static bool onceAnswered(const std::function<bool()>& check)
+    {
+        return platformtest::pumpUntil(
+            [&] {
+                try {
+                    return check();
+                } catch (const std::runtime_error&) {
+                    return false;
+                }
+            },
+            std::chrono::seconds(10));
+    }
+
+    static std::string logOf(const std::function<void()>& work)
+    {
+        testing::internal::CaptureStdout();
+        work();
+        return testing::internal::GetCapturedStdout();
+    }
 };
 
 TEST_F(Clipboard, ReadsWhatAnotherProgramCopied)
@@ -53,9 +76,10 @@ TEST_F(Clipboard, ReadsWhatAnotherProgramCopied)
     for (const std::string& text : {std::string("hello"), kCjkAndEmoji, largeText()}) {
         SCOPED_TRACE(text.size());
         ASSERT_TRUE(testsupport::copyWithXclip(text));
+        // Compared without a printed difference: the large text's would be huge.
+        EXPECT_TRUE(onceAnswered([&] { return clipboard()->getClipText() == text; }));
         EXPECT_TRUE(clipboard()->hasText());
         EXPECT_FALSE(clipboard()->hasImage());
-        EXPECT_EQ(clipboard()->getClipText(), text);
     }
 }
 
@@ -73,7 +97,8 @@ TEST_F(Clipboard, BytesThatAreNotUtf8ReadAsReplacementCharacters)
     for (const auto& [copied, read] : cases) {
         SCOPED_TRACE(testing::PrintToString(copied));
         ASSERT_TRUE(testsupport::copyWithXclip(copied, "clipboard", "UTF8_STRING"));
-        EXPECT_EQ(clipboard()->getClipText(), read);
+        std::string got;
+        EXPECT_TRUE(onceAnswered([&] { return (got = clipboard()->getClipText()) == read; })) << got;
     }
 }
 
@@ -103,7 +128,7 @@ TEST_F(Clipboard, TextEndsAtTheFirstNulAndEmptyTextEmptiesTheClipboard)
 TEST_F(Clipboard, AnImageIsNoText)
 {
     ASSERT_TRUE(testsupport::copyWithXclip("\x89PNG\r\n", "clipboard", "image/png"));
-    EXPECT_TRUE(clipboard()->hasImage());
+    EXPECT_TRUE(onceAnswered([] { return clipboard()->hasImage(); }));
     EXPECT_FALSE(clipboard()->hasText());
     EXPECT_EQ(clipboard()->getClipText(), "");
 }
@@ -118,10 +143,20 @@ TEST_F(Clipboard, AMonitorGetsNoTextFromACopyMarkedSecret)
     for (const Case& c : {Case{"secret", true}, Case{"public", false}, Case{"secrets", false}}) {
         SCOPED_TRACE(c.hint);
         testsupport::ScriptedSelectionOwner owner({{"UTF8_STRING", "hunter2"}, {"x-kde-passwordManagerHint", c.hint}});
+        EXPECT_TRUE(onceAnswered([] { return clipboard()->getClipText() == "hunter2"; }));
+        EXPECT_TRUE(clipboard()->hasText());
+        // Until its mark has come, the monitor gets nothing of the copy either way.
+        const std::string withheld = "[ClipboardMgr] Skipped a copy that its owner marked as secret";
+        if (c.secret) {
+            EXPECT_TRUE(onceAnswered([&] {
+                return logOf([] { clipboard()->getClipText(ClipboardReader::monitor); }).find(withheld)
+                    != std::string::npos;
+            }));
+        } else {
+            EXPECT_TRUE(onceAnswered([] { return clipboard()->getClipText(ClipboardReader::monitor) == "hunter2"; }));
+        }
         EXPECT_EQ(clipboard()->hasText(ClipboardReader::monitor), !c.secret);
         EXPECT_EQ(clipboard()->getClipText(ClipboardReader::monitor), c.secret ? "" : "hunter2");
-        EXPECT_TRUE(clipboard()->hasText());
-        EXPECT_EQ(clipboard()->getClipText(), "hunter2");
     }
 }
 
@@ -142,6 +177,10 @@ TEST_F(Clipboard, AProgramThatNeverAnswersGivesTheLockError)
     }
 }
 
+// Every change is one event, ours included, and so is a write over a copy whose owner answers
+// later than one attempt to open waits (the attempts that follow collect its answer; no update
+// of its own may come of it). A change's event is on its way once the server has made the change,
+// so each step waits for the events it expects, then a while longer for any extra one.
 TEST_F(Clipboard, EveryChangeIsOneClipboardEventOursIncluded)
 {
     OsWindow* primary = OsMgr::instance()->getPrimaryWindow();
@@ -152,27 +191,55 @@ TEST_F(Clipboard, EveryChangeIsOneClipboardEventOursIncluded)
     GlobalEventMgr::instance()->addHandler(EventType::Clipboard, &clipboardHandler);
     GlobalEventMgr::instance()->addHandler(EventType::Hotkey, &hotkeyHandler);
     primary->setClipboardListener(true);
-    platformtest::pumpFor(100ms);
+    ASSERT_TRUE(testsupport::copyWithXclip("before"));
+    platformtest::pumpUntil([&] { return !events.empty(); });
+    platformtest::pumpFor(300ms);
     events.clear();
 
-    const auto eventsDuring = [&](std::chrono::milliseconds time) {
-        platformtest::pumpFor(time);
+    const auto eventsFor = [&](std::size_t expected) {
+        platformtest::pumpUntil([&] { return events.size() >= expected; }, std::chrono::seconds(10));
+        platformtest::pumpFor(300ms);
         return std::exchange(events, {});
     };
     ASSERT_TRUE(testsupport::copyWithXclip("one"));
-    EXPECT_EQ(eventsDuring(300ms), std::vector<std::int16_t>{0});
+    EXPECT_EQ(eventsFor(1), std::vector<std::int16_t>{0});
     ASSERT_TRUE(testsupport::copyWithXclip("two"));
     ASSERT_TRUE(testsupport::copyWithXclip("three"));
-    EXPECT_EQ(eventsDuring(300ms), (std::vector<std::int16_t>{0, 0}));
+    EXPECT_EQ(eventsFor(2), (std::vector<std::int16_t>{0, 0}));
     ASSERT_TRUE(clipboard()->setClipText("ours"));
-    EXPECT_EQ(eventsDuring(300ms), std::vector<std::int16_t>{0});
+    EXPECT_EQ(eventsFor(1), std::vector<std::int16_t>{0});
     ASSERT_TRUE(testsupport::copyWithXclip("selected only", "primary"));
-    EXPECT_TRUE(eventsDuring(300ms).empty());
+    EXPECT_TRUE(eventsFor(0).empty());
+
+    // A round whose owner took longer than all five attempts shows nothing (a busy machine): its
+    // write failed, the answer's update is that of a copy nobody read, and the owner's going away
+    // is a change. Rounds go on until five have shown something.
+    int rounds = 0;
+    for (int attempt = 0; attempt < 20 && rounds < 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::optional<testsupport::CopyingSelectionOwner> busy(std::in_place,
+                                                               testsupport::CopyingHabits{.targetsDelay = 30ms});
+        busy->copy("busy " + std::to_string(attempt));
+        EXPECT_EQ(eventsFor(1), std::vector<std::int16_t>{0});
+        bool written = false;
+        try {
+            written = clipboard()->setClipText("ours over a busy owner");
+        } catch (const std::runtime_error&) {
+            eventsFor(1);
+            busy.reset();
+            eventsFor(1);
+            continue;
+        }
+        ++rounds;
+        EXPECT_TRUE(written);
+        EXPECT_EQ(eventsFor(1), std::vector<std::int16_t>{0});
+    }
+    EXPECT_EQ(rounds, 5);
     EXPECT_EQ(hotkeyEvents, 0);
 
     primary->setClipboardListener(false);
     ASSERT_TRUE(testsupport::copyWithXclip("unheard"));
-    EXPECT_TRUE(eventsDuring(300ms).empty());
+    EXPECT_TRUE(eventsFor(0).empty());
     GlobalEventMgr::instance()->removeHandler(EventType::Clipboard, &clipboardHandler);
     GlobalEventMgr::instance()->removeHandler(EventType::Hotkey, &hotkeyHandler);
 }

@@ -3,9 +3,13 @@
 // manager.
 #include <chrono>
 #include <cstring>
+#include <cwchar>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -40,35 +44,71 @@ bool openClipboard()
     return true;
 }
 
-// The clipboard's text in one format, as the caller of GetClipboardData sees it.
+// The text of one format as a listener gets it: read at once and, while the owner is still
+// handing it over, again at the update that the end of its transfer raises.
+template <typename Unit>
+std::optional<std::basic_string<Unit>> readText(UINT format)
+{
+    pump::MessageWindow listener;
+    AddClipboardFormatListener(listener.hwnd());
+    std::optional<std::basic_string<Unit>> text;
+    for (bool pending = true; pending;) {
+        if (!openClipboard())
+            break;
+        HANDLE data = GetClipboardData(format);
+        pending = !data && GetLastError() == ERROR_IO_PENDING;
+        if (data) {
+            const auto* units = static_cast<const Unit*>(GlobalLock(data));
+            text.emplace(units);
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        if (pending && pump::collect(listener.hwnd(), WM_CLIPBOARDUPDATE, 1, 0ms).empty())
+            break;
+    }
+    RemoveClipboardFormatListener(listener.hwnd());
+    return text;
+}
+
 std::optional<std::u16string> readUnicodeText()
 {
-    if (!openClipboard())
+    const auto wide = readText<WCHAR>(CF_UNICODETEXT);
+    if (!wide)
         return std::nullopt;
-    std::optional<std::u16string> text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        const auto* wide = static_cast<const WCHAR*>(GlobalLock(data));
-        text.emplace();
-        for (; *wide; ++wide)
-            text->push_back(static_cast<char16_t>(*wide));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
+    return std::u16string(wide->begin(), wide->end());
 }
 
 std::optional<std::string> readAnsiText()
 {
-    if (!openClipboard())
-        return std::nullopt;
-    std::optional<std::string> text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        text = static_cast<const char*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
+    return readText<char>(CF_TEXT);
 }
+
+// Limits this process's address space to what it uses now and room more, for a scope.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t room)
+    {
+        getrlimit(RLIMIT_AS, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = inUse() + room;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &previous_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    static rlim_t inUse()
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmSize:"))
+                return std::stoull(line.substr(7)) * 1024;
+        return 0;
+    }
+
+    rlimit previous_{};
+};
 
 // Puts text units (a NUL included when given) on the clipboard in a format, as Windows programs do.
 template <typename Unit, typename Text>
@@ -158,9 +198,10 @@ TEST(Clipboard, OwnerThatNeverAnswersCannotBeOpenedAndHoldsNothingLater)
     CloseClipboard();
 }
 
-// An owner that trickles its data, or never sends it, costs one bounded wait: the read fails
-// with the cause, the session does not wait for it again, and the next copy reads whole (what
-// the trickling owner still sends never mixes into it).
+// An owner that trickles its data, or never sends it, has until the read's limit: meanwhile the
+// read is left waiting (no call waits for it), the limit raises an update, and the read then fails
+// with the cause, which the session remembers. The next copy reads whole: what the trickling
+// owner still sends never mixes into it.
 TEST(Clipboard, ATransferThatDoesNotEndInTimeFailsWithItsCause)
 {
     struct Case {
@@ -170,21 +211,111 @@ TEST(Clipboard, ATransferThatDoesNotEndInTimeFailsWithItsCause)
     for (const Case& c : {Case{testsupport::Delivery::Trickle, ERROR_TIMEOUT},
                           Case{testsupport::Delivery::Never, WAIT_TIMEOUT}}) {
         SCOPED_TRACE(c.error);
+        pump::MessageWindow listener;
+        ASSERT_TRUE(AddClipboardFormatListener(listener.hwnd()));
         testsupport::ScriptedSelectionOwner owner({{"UTF8_STRING", "never whole", c.delivery}});
+        EXPECT_EQ(pump::collect(listener.hwnd(), WM_CLIPBOARDUPDATE, 1).size(), 1u) << "the copy";
         ASSERT_TRUE(openClipboard());
         EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
         EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
-        EXPECT_EQ(GetLastError(), c.error);
-        SetLastError(ERROR_SUCCESS);
-        EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
-        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
         CloseClipboard();
+
+        EXPECT_EQ(pump::collect(listener.hwnd(), WM_CLIPBOARDUPDATE, 1).size(), 1u) << "the limit";
+        ASSERT_TRUE(openClipboard());
+        for (int read = 0; read < 2; ++read) {
+            SetLastError(ERROR_SUCCESS);
+            EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+            EXPECT_EQ(GetLastError(), c.error);
+        }
+        CloseClipboard();
+        RemoveClipboardFormatListener(listener.hwnd());
 
         for (const std::string next : {"next", "and the next"}) {
             ASSERT_TRUE(testsupport::copyWithXclip(next));
             EXPECT_EQ(readUnicodeText(), utf16(next));
         }
     }
+}
+
+// A program that makes its text on request, or a busy one, answers late. As the program reads
+// (at each update, five attempts to open 20 ms apart, then the text), the copy is read at the
+// update that the owner's answer raises, as long as it comes within the read's limit.
+TEST(Clipboard, ACopyWhoseOwnerAnswersWithinTheLimitIsReadAtTheUpdateItsAnswerRaises)
+{
+    const auto textAtUpdates = [](HWND listener) -> std::optional<std::u16string> {
+        while (!pump::collect(listener, WM_CLIPBOARDUPDATE, 1, 0ms).empty()) {
+            int attempt = 0;
+            while (!OpenClipboard(nullptr) && ++attempt < 5)
+                Sleep(20);
+            if (attempt == 5)
+                continue;
+            std::optional<std::u16string> text;
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                const auto* wide = static_cast<const WCHAR*>(GlobalLock(data));
+                text.emplace(wide, wide + std::wcslen(wide));
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+            if (text)
+                return text;
+        }
+        return std::nullopt;
+    };
+    struct Case {
+        std::string name;
+        std::chrono::milliseconds targetsDelay;
+        std::chrono::milliseconds textDelay;
+    };
+    for (const Case& c : {Case{"targets after 1.5 s", 1500ms, 0ms}, Case{"targets after 2.5 s", 2500ms, 0ms},
+                          Case{"text after 1.5 s", 0ms, 1500ms}, Case{"text after 2.5 s", 0ms, 2500ms}}) {
+        SCOPED_TRACE(c.name);
+        pump::MessageWindow listener;
+        ASSERT_TRUE(AddClipboardFormatListener(listener.hwnd()));
+        testsupport::CopyingSelectionOwner owner({.targetsDelay = c.targetsDelay, .textDelay = c.textDelay});
+        owner.copy(c.name);
+        EXPECT_EQ(textAtUpdates(listener.hwnd()), utf16(c.name));
+        RemoveClipboardFormatListener(listener.hwnd());
+    }
+}
+
+// An owner that copies again when it is asked for its TARGETS: the open that asked sees the
+// change and asks the new copy's owner (the same window) in turn. A round whose answers did not
+// come within the open's wait shows nothing (a busy machine); rounds go on until one opens.
+TEST(Clipboard, AnOpenAsksInTurnTheOwnerOfACopyMadeWhileItAsked)
+{
+    bool opened = false;
+    for (int round = 0; round < 50 && !opened; ++round) {
+        testsupport::CopyingSelectionOwner owner({.copyWhenAskedFor = "TARGETS"});
+        owner.queue({"made while asked"});
+        owner.copy("asked");
+        opened = OpenClipboard(nullptr);
+        if (!opened)
+            continue;
+        EXPECT_EQ(owner.asked("TARGETS"), 2u);
+        // The text comes from the new copy, or is still on its way; never from the one replaced.
+        HANDLE data = GetClipboardData(CF_TEXT);
+        if (data)
+            EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), "made while asked");
+        else
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+        if (data)
+            GlobalUnlock(data);
+        CloseClipboard();
+    }
+    EXPECT_TRUE(opened);
+}
+
+// Strict overcommit, or an address-space limit, refuses large reservations: an incremental
+// answer takes the room its text needs, so that reading it can neither fail nor end the program.
+TEST(Clipboard, AnIncrementalCopyIsReadWithinALimitedAddressSpace)
+{
+    std::string text;
+    for (int line = 0; text.size() < 300 * 1024; ++line)
+        text += std::to_string(line) + " caf\xc3\xa9\n";
+    testsupport::ScriptedSelectionOwner owner({{"UTF8_STRING", text, testsupport::Delivery::Incremental}});
+    const AddressSpaceLimit limit(128 << 20);
+    EXPECT_TRUE(readAnsiText() == text) << "compared without a printed difference: it would be huge";
 }
 
 TEST(Clipboard, ARegisteredFormatIsTheOwnersTargetAsItCame)
