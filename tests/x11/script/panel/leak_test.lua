@@ -16,7 +16,10 @@ local function history(count)
     return app.historyText(records)
 end
 
+-- Compiled code lives on the Lua heap too, and how much of it there is depends on how many
+-- frames each fill took: it is thrown away before the heap is weighed.
 local function heapAfterCollection()
+    require("jit").flush()
     app.collect()
     return collectgarbage("count")
 end
