@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORROWPAD_WARNINGS_AS_ERRORS=ON
+tools/configure.sh
 cmake --build build
 cd build
 ctest --output-on-failure --parallel "$(nproc)" "$@"

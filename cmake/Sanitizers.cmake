@@ -1,7 +1,8 @@
 # MORROWPAD_SANITIZE=ON (or MORROWPAD_FUZZ=ON) builds every target with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Undefined behaviour aborts like a memory error does, so any report fails its test; the tests get
 # their sanitizer options from CTest (MORROWPAD_TEST_ENVIRONMENT), leaks of third-party libraries
-# are suppressed in tools/sanitizer/lsan.supp.
+# are suppressed in tools/sanitizer/lsan.supp, and the program unloads no library, so that a run
+# of it ends with a leak report only for a leak of its own.
 option(MORROWPAD_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 set(MORROWPAD_TEST_ENVIRONMENT "")
@@ -12,6 +13,8 @@ if(MORROWPAD_SANITIZE OR MORROWPAD_FUZZ)
         # GCC's flow warnings see impossible sizes in the instrumented string code.
         add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
     endif()
+    add_library(morrowpad_keep_libraries OBJECT ${CMAKE_SOURCE_DIR}/tools/sanitizer/keep_libraries.cpp)
+    morrowpad_warnings(morrowpad_keep_libraries)
     set(MORROWPAD_TEST_ENVIRONMENT
         # Leak checks stay off in the tests for now: the window and poll-source tables are never
         # destroyed and stay reachable, but window shells left by destroyed windows and some

@@ -13,11 +13,32 @@
 #include "ChildProcess.h"
 #include "TempDir.h"
 
+// After gtest: Xlib's Bool macro would break its headers.
+#include <X11/Xlib.h>
+
 namespace {
 
 using namespace std::chrono_literals;
 
 const std::string title = "window close";
+
+// The window manager's close asks the program politely, as the title bar's button does. Asked
+// for, as a task bar asks, rather than typed: Alt+F4 typed right after the window came up
+// sometimes reached the program instead of the manager.
+void askWindowManagerToClose(Window window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // from a pager or task bar
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XCloseDisplay(display);
+}
 
 bool windowExists()
 {
@@ -43,12 +64,11 @@ TEST(WindowClose, AClosedPrimaryWindowLeavesAShutdownThatEndsWithCodeZero)
     testsupport::ChildProcess program({MORROWPAD_PROGRAM}, options);
     ASSERT_TRUE(program.waitForOutput("[ready]", 60s)) << program.output();
 
+    // On screen: under a window manager a window shows only once the manager has taken it on.
     std::string window;
-    ASSERT_EQ(testsupport::runCommand({"xdotool", "search", "--sync", "--name", title}, &window), 0);
-    window = window.substr(0, window.find('\n'));
-    // The window manager's close asks the program politely, as the title bar's button does.
-    ASSERT_EQ(testsupport::runCommand({"xdotool", "windowactivate", "--sync", window, "key", "alt+F4"}), 0);
-    ASSERT_TRUE(program.waitForOutput("WindowCloseCallback", 10s)) << program.output();
+    ASSERT_EQ(testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, &window), 0);
+    askWindowManagerToClose(std::stoul(window.substr(0, window.find('\n'))));
+    ASSERT_TRUE(program.waitForOutput("WindowCloseCallback", 30s)) << program.output();
     for (int i = 0; i < 100 && windowExists(); ++i)
         std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(windowExists());

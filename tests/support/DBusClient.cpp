@@ -32,6 +32,24 @@ GVariant* property(GDBusConnection* connection, const std::string& busName, cons
     return value;
 }
 
+GVariant* registeredItemsValue(GDBusConnection* connection)
+{
+    return property(connection, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                    "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems");
+}
+
+template <typename Check>
+bool waitUntil(Check check, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!check()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 MenuItem menuItemOf(GVariant* node)
 {
     MenuItem item;
@@ -93,20 +111,25 @@ bool DBusClient::nameHasOwner(const std::string& name)
 
 bool DBusClient::waitForName(const std::string& name, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!nameHasOwner(name)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return waitUntil([&] { return nameHasOwner(name); }, timeout);
+}
+
+bool DBusClient::waitForStatusNotifierWatcher(std::chrono::milliseconds timeout)
+{
+    return waitUntil(
+        [&] {
+            GVariant* value = registeredItemsValue(connection_);
+            if (value)
+                g_variant_unref(value);
+            return value != nullptr;
+        },
+        timeout);
 }
 
 std::vector<std::string> DBusClient::registeredStatusNotifierItems()
 {
     std::vector<std::string> items;
-    GVariant* value = property(connection_, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                               "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems");
+    GVariant* value = registeredItemsValue(connection_);
     if (!value)
         return items;
     GVariantIter iter;

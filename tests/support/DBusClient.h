@@ -30,6 +30,9 @@ public:
 
     bool nameHasOwner(const std::string& name);
     bool waitForName(const std::string& name, std::chrono::milliseconds timeout);
+    // Waits until org.kde.StatusNotifierWatcher answers on its object. The watcher takes its name
+    // before it serves the object, and an item that registers in between is refused for good.
+    bool waitForStatusNotifierWatcher(std::chrono::milliseconds timeout);
 
     // The entries of org.kde.StatusNotifierWatcher's RegisteredStatusNotifierItems.
     std::vector<std::string> registeredStatusNotifierItems();

@@ -53,9 +53,11 @@ function ListFill.prototype:constructor(list)
     -- Entries made since the fill began, and when it began.
     self.made = 0
     self.startedAt = 0
-    -- While it runs across frames: its frame timer, its share of a frame and when the last of its
-    -- frames began, and what the frame loop and the collector did before.
+    -- While it runs across frames: its frame timer and what the timer reaches the fill through,
+    -- its share of a frame and when the last of its frames began, and what the frame loop and
+    -- the collector did before.
     self.timerId = nil
+    self.run = nil
     self.share = SHARE_FIRST
     self.frameStartedAt = nil
     self.realtimeBefore = false
@@ -107,6 +109,10 @@ function ListFill.prototype:stop()
         return
     end
     self.timerId = nil
+    -- The timer may only go at the next update, which the end of a run never has: it must not
+    -- keep the list, and with it the panel and its document, alive meanwhile.
+    self.run.fill = nil
+    self.run = nil
     self.frameStartedAt = nil
     zorn.app.set_keep_realtime(self.realtimeBefore)
     collectgarbage("setpause", self.pauseBefore)
@@ -155,17 +161,19 @@ function ListFill.prototype:runAcrossFrames()
     -- The collector runs without a pause meanwhile: the garbage of making thousands of entries
     -- would otherwise leave the heap, and the resident memory, up to twice what stays alive.
     self.pauseBefore = collectgarbage("setpause", 100)
+    local run = { fill = self }
+    self.run = run
     self.timerId = TimerManager:getInstance():schedule(function(timer)
-        self:onFrame(timer.timerId)
+        if run.fill == nil then
+            -- A timer scheduled in the frame its fill stopped in could not be unscheduled then.
+            TimerManager:getInstance():unschedule(timer.timerId)
+            return
+        end
+        run.fill:onFrame(timer.timerId)
     end, 0, 0)
 end
 
 function ListFill.prototype:onFrame(timerId)
-    if timerId ~= self.timerId then
-        -- A timer scheduled in the frame a fill ended in could not be unscheduled then.
-        TimerManager:getInstance():unschedule(timerId)
-        return
-    end
     local startedAt = now()
     if self.frameStartedAt ~= nil then
         self:adjustShare(startedAt - self.frameStartedAt)

@@ -23,18 +23,16 @@ TEST_F(AppTest, FirstRunListsTheSixteenDemoEntriesWelcomeFirst)
     EXPECT_NE(app->output().find("[Services] config/services.json not found: web pages, update check, location "
                                  "lookup and usage reports are off"),
               std::string::npos);
-    typeKeys({"Return"});
+    // Pasting hides the list, and only the paste keystroke reaches the focused program.
+    ASSERT_TRUE(typeIntoShownList({"Return"}, pasteKeystroke));
     EXPECT_EQ(nthPaste(1), welcomeLine) << "the welcome line is the newest entry";
-    EXPECT_TRUE(waitViewable(window, false)) << "pasting hides the list";
 
     pressHotkey();
-    recorder->clear();
     // Down past the end stays on the last of the 16 entries.
-    typeKeys(std::vector<std::string>(20, "Down"));
-    typeKeys({"Return"});
+    std::vector<std::string> keys(20, "Down");
+    keys.push_back("Return");
+    ASSERT_TRUE(typeIntoShownList(keys, pasteKeystroke));
     EXPECT_EQ(nthPaste(1), oldestDemoLine) << app->output();
-    EXPECT_EQ(presses(), (std::vector<std::string>{"press Shift_L", "press Insert"}))
-        << "only the paste keystroke reached the focused program";
 
     stopCleanly();
     const json data = json::parse(dataFile());
@@ -91,7 +89,7 @@ TEST_F(AppTest, SimplifiedChineseSystemGetsChineseTextsAndDemoEntries)
                                              "正在检查更新...", "退出"};
     for (const std::string& label : labels)
         EXPECT_TRUE(notificationArea.waitForEntry(label)) << label;
-    typeKeys({"Return"});
+    ASSERT_TRUE(typeIntoShownList({"Return"}, pasteKeystroke));
     EXPECT_EQ(nthPaste(1), "✨欢迎使用Morrowpad剪贴板助手~");
     stopCleanly();
 }
@@ -114,8 +112,7 @@ TEST_F(AppTest, RefusedHotkeyIsReportedAndTheListOpensFromTheTray)
     EXPECT_NE(shown.find("Open the list from the tray icon."), std::string::npos) << app->output();
     EXPECT_NE(shown.find("\"Fenn Timer\""), std::string::npos) << shown;
 
-    typeKeys({"Escape"});
-    ASSERT_TRUE(waitViewable(window, false));
+    ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
     ASSERT_TRUE(notificationArea.clickEntry("Show App"));
     EXPECT_TRUE(waitViewable(window, true)) << "the tray still opens the list";
     stopCleanly({"[GlobalHotkey"});

@@ -50,15 +50,18 @@ bool AppTest::showListAt(int x, int y)
 bool AppTest::typeIntoShownList(const std::vector<std::string>& keys, const std::vector<std::string>& through)
 {
     constexpr int rounds = 5;
+    const std::string last = "press " + keys.back();
     for (int round = 1; round <= rounds; ++round) {
         if (round > 1 && !isViewable(window))
             pressHotkey();
         recorder->clear();
         const std::size_t logged = app->output().size();
         typeKeys(keys);
-        const std::string escape = "press " + keys.back();
+        // Over when the last key went on, or when the list hid and as many keys reached the
+        // recorder as should (a paste's keystroke comes after the list hid).
         const bool settled = eventually([&] {
-            return !isViewable(window) || std::ranges::count(presses(), escape) > 0;
+            const std::vector<std::string> pressed = presses();
+            return std::ranges::count(pressed, last) > 0 || (!isViewable(window) && pressed.size() >= through.size());
         });
         if (settled && !isViewable(window) && presses() == through)
             return true;

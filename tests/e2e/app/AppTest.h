@@ -19,6 +19,8 @@ namespace e2e {
 // The primary window's title once the entry script has set it.
 inline const std::string windowTitle = "v0.5.2 - alpha";
 inline const std::string welcomeLine = "✨ Welcome to Morrowpad";
+// What reaches the focused program of a paste: the keystroke the program sends.
+inline const std::vector<std::string> pasteKeystroke = {"press Shift_L", "press Insert"};
 // The oldest demo entry, at the bottom of the list.
 inline const std::string oldestDemoLine =
     "No bird over a thousand hills, no footprint on ten thousand paths;\n"
@@ -39,11 +41,12 @@ protected:
     void pressHotkey();
     // Super+` with the pointer at x, y; true once the list's corner is there.
     bool showListAt(int x, int y);
-    // Types keys into the shown list, the last of them Escape, and waits until it hid the list;
-    // true when it did and, of the keys, only those in through ("press <keysym>") reached the
-    // recorder. A program busier than the hook's bound lets the keys go on, as it must, and logs
-    // the stall once it is free again: such a round is typed again (the list shown again first
-    // when it hid), a round that went wrong without one fails.
+    // Types keys into the shown list, the last of them Escape or Return (which pastes), and waits
+    // until it hid the list; true when it did and, of the keys, only those in through
+    // ("press <keysym>", pasteKeystroke for a paste) reached the recorder. A program busier than
+    // the hook's bound lets the keys go on, as it must, and logs the stall once it is free again:
+    // such a round is typed again (the list shown again first when it hid), a round that went
+    // wrong without one fails.
     bool typeIntoShownList(const std::vector<std::string>& keys, const std::vector<std::string>& through);
     // Runs round until it has run rounds times without the keyboard hook stalling; returns in
     // how many of those it returned false. A round that went wrong while the program was busier

@@ -23,7 +23,7 @@ void NotificationArea::start()
 {
     watcher_.emplace(std::vector<std::string>{"status-notifier-watcher"},
                      testsupport::ChildOptions{.captureOutput = true});
-    if (!client_.waitForName("org.kde.StatusNotifierWatcher", std::chrono::seconds(20)))
+    if (!client_.waitForStatusNotifierWatcher(std::chrono::seconds(20)))
         throw std::runtime_error("status-notifier-watcher did not start: " + watcher_->output());
 }
 

@@ -143,6 +143,28 @@ protected:
             }
             return entries;
         });
+        // How many of the list's entries the window shows, wholly or in part, as the library lays
+        // them out: those that meet the part of the list its scrolling ancestors and the window
+        // leave in view.
+        harness.set_function("entries_on_screen", [] {
+            Rml::Element* list = listElement();
+            if (!list)
+                return 0;
+            float top = 0;
+            float bottom = static_cast<float>(GuiSystemMgr::instance()->getContext()->GetDimensions().y);
+            for (Rml::Element* box = list; box; box = box->GetParentNode()) {
+                const float boxTop = box->GetAbsoluteOffset(Rml::BoxArea::Padding).y;
+                top = std::max(top, boxTop);
+                bottom = std::min(bottom, boxTop + box->GetClientHeight());
+            }
+            int shown = 0;
+            for (int i = 0; i < list->GetNumChildren(); ++i) {
+                Rml::Element* entry = list->GetChild(i);
+                const float entryTop = entry->GetAbsoluteTop();
+                shown += entryTop < bottom && entryTop + entry->GetOffsetHeight() > top ? 1 : 0;
+            }
+            return shown;
+        });
         // The pointer's event of the given type on the text of the entry at the 0-based position,
         // dispatched as the library dispatches input; false when there is no such entry.
         harness.set_function("pointer_event", [](int position, const std::string& type) {

@@ -155,6 +155,8 @@ function T.TheListFilledAfterStartIsTheListMadeFromNothing()
     for _, case in ipairs(cases) do
         local lines, panel, G = printedBy(function()
             local panel, G = app.start(history())
+            -- A millisecond an entry: a frame's share makes a few of them on any machine.
+            app.useStepClock(0.001)
             check.eq(panel.hotkeyCbid ~= nil, true, case.name .. ": hotkey registered")
             check.eq(panel.clipboardCbid ~= nil, true, case.name .. ": clipboard registered")
             local first = harness.entries()
@@ -186,12 +188,13 @@ function T.TheListFilledAfterStartIsTheListMadeFromNothing()
 end
 
 -- A show before the end of the fill shows the entries in view at once, newest first and the top
--- one marked, and the fill makes the others over the next frames.
+-- one marked, and the fill makes the others over the next frames: the window shows as many
+-- entries at the show as once the list is whole.
 function T.AShowDuringTheFillMakesTheEntriesInViewAndTheFillGoesOn()
     local panel, G = app.start(history())
     hotkey(panel)
     local shown = harness.entries()
-    check.eq(#shown >= panel:entriesInView(), true, "the entries in view")
+    local onScreen = harness.entries_on_screen()
     check.eq(#shown < RECORDS, true, "only the entries in view")
     check.eq(zorn.app.is_keep_realtime(), true, "the loop goes on with the fill")
     -- (spaces are shown as no-break spaces)
@@ -200,6 +203,8 @@ function T.AShowDuringTheFillMakesTheEntriesInViewAndTheFillGoesOn()
     app.framesUntilIdle()
     local filled = harness.entries()
     check.eq(#filled, RECORDS)
+    check.eq(onScreen, harness.entries_on_screen(), "entries on screen at the show and once filled")
+    check.eq(onScreen > 1, true, "entries on screen: " .. onScreen)
     check.eq(filled[RECORDS]:find('"entry\194\1601"', 1, true) ~= nil, true, filled[RECORDS])
     checkMarked(panel, "once filled")
     check.eq(G.ui:getAllClipRecords()[1]:get("text"), "entry " .. RECORDS .. "  \n")

@@ -16,7 +16,10 @@ local function history(count)
     return app.historyText(records)
 end
 
+-- Compiled code lives on the Lua heap too, and how much of it there is depends on how many
+-- frames each fill took: it is thrown away before the heap is weighed.
 local function heapAfterCollection()
+    require("jit").flush()
     app.collect()
     return collectgarbage("count")
 end
@@ -62,6 +65,37 @@ function T.ShowingTheKeptListAgainAndAgainMakesNothingNew()
     check.eq(harness.watched_alive(), watched, "the entries are the first show's")
     check.eq(#harness.entries(), 20)
     check.eq(grown < HEAP_SLACK_KB, true, "the Lua heap grew by " .. grown .. " KB")
+end
+
+-- A run that ends, whatever the list was doing, lets go of the panel once it is closed (as at
+-- the end of a run, before the UI library shuts down): the script then holds nothing of its
+-- document, which the library frees. Nothing the fill keeps for a frame that never comes may
+-- hold the panel.
+function T.AClosedPanelIsLetGoOfWhateverTheListWasDoing()
+    local cases = {
+        { name = "filling after start", steps = function() end },
+        {
+            name = "filling after a show that made the list anew",
+            steps = function(panel, G)
+                app.framesUntilIdle()
+                G.ui:loadHistoryData()
+                panel:onClipWindowHotkeyClicked()
+            end,
+        },
+        { name = "filled", steps = app.framesUntilIdle },
+    }
+    for _, case in ipairs(cases) do
+        local kept = setmetatable({}, { __mode = "v" })
+        -- In a function of its own, so that no local of the test holds the panel afterwards.
+        local function run()
+            local panel, G = app.start(history(1000))
+            case.steps(panel, G)
+            kept.panel, kept.entry = panel, panel.clipList:getItem(0)
+        end
+        run()
+        app.stop()
+        check.eq(kept.panel == nil and kept.entry == nil, true, case.name .. ": the closed panel let go of")
+    end
 end
 
 return T

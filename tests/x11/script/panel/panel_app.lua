@@ -53,7 +53,7 @@ function panel_app.start(dataText)
     forgetApplicationModules()
     local App = require("init")
     local G = require("G").G
-    running = { G = G, realWindow = zos.window.get_primary_window }
+    running = { G = G, realWindow = zos.window.get_primary_window, realClock = zos.system.timenow }
     harness.stop = panel_app.stop
     App.load_config()
     local ran, started = pcall(App.init)
@@ -66,6 +66,7 @@ function panel_app.stop()
         return
     end
     zos.window.get_primary_window = running.realWindow
+    zos.system.timenow = running.realClock
     zos.platform.disable_hooks()
     zos.platform.unregister_raw_input()
     local window = zos.window.get_primary_window()
@@ -133,6 +134,16 @@ function panel_app.useWindowScale(scale)
                 window[name] = value
             end,
         })
+    end
+end
+
+-- The clock the program reads goes on by step seconds at every reading, from now on: what the
+-- list's fill makes in a share of a frame is then the same on a fast machine as on a busy one.
+function panel_app.useStepClock(step)
+    local time = running.realClock()
+    zos.system.timenow = function()
+        time = time + step
+        return time
     end
 end
 
