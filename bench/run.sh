@@ -17,7 +17,7 @@ while [[ $# -gt 0 ]]; do
 done
 
 tools/install-deps.sh tools/packages.txt bench/packages.txt
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+tools/configure.sh
 cmake --build build --target bench_desktop bench_json_store bench_rmlui_document bench_text_glyphs
 
 if [[ -n $baseline ]]; then
