@@ -71,6 +71,11 @@ std::vector<std::string> KeyRecorder::keys()
     return linesFrom({"press ", "release "});
 }
 
+bool KeyRecorder::sawGrab()
+{
+    return !linesFrom({"grabbed"}).empty();
+}
+
 std::vector<std::string> KeyRecorder::pastes(const std::string& selection)
 {
     std::vector<std::string> texts;

@@ -40,6 +40,9 @@ public:
     bool waitForPastes(const std::string& selection, std::size_t count,
                        std::chrono::milliseconds timeout = std::chrono::seconds(10),
                        const std::function<void()>& pump = {});
+    // Whether a key since the last clear() went through another client's grab (a grab took the
+    // focus away for its time).
+    bool sawGrab();
     // Forgets the keys and pastes received so far.
     void clear();
 

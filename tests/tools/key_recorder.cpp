@@ -2,6 +2,8 @@
 // each: "press <keysym>" or "release <keysym>" (names as XKeysymToString gives them). Its first
 // line is "ready <window id>" once it is mapped and focused. Tests use it as "the program the
 // user is typing in". Optional arguments: x y width height of the window.
+// A key grab that activates takes the focus away for its time: that prints "grabbed", so a test
+// can tell a key that went through another client's grab from one that came straight here.
 // Like a text editor, it pastes on Shift+Insert: it asks for CLIPBOARD, then PRIMARY, as
 // UTF8_STRING and prints "paste <selection> <text as hex>" ("-" when the selection has no owner
 // or refuses). Large (INCR) transfers are not read.
@@ -68,7 +70,7 @@ int main(int argc, char** argv)
     hints.width = static_cast<int>(width);
     hints.height = static_cast<int>(height);
     XSetWMNormalHints(display, window, &hints);
-    XSelectInput(display, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+    XSelectInput(display, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask);
     XMapRaised(display, window);
 
     // A window manager that is still starting may drop the map request or take the window over
@@ -112,6 +114,9 @@ int main(int argc, char** argv)
             }
         } else if (event.type == SelectionNotify) {
             printPaste(display, event.xselection);
+        } else if (event.type == FocusOut && event.xfocus.mode == NotifyGrab) {
+            std::printf("grabbed\n");
+            std::fflush(stdout);
         }
     }
 }

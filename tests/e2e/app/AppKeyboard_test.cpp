@@ -124,12 +124,14 @@ TEST_F(AppTest, AStoppedProgramLeavesTheKeyboardAlone)
         SCOPED_TRACE("list shown");
         stopTypeAndContinue();
         // The list's keys are taken again: Escape hides it and reaches nobody.
+        EXPECT_TRUE(typeThroughGrab("shift", {"release Shift_L"}));
         EXPECT_TRUE(typeIntoShownList({"a", "Escape"}, {"press a"}));
     }
     {
         SCOPED_TRACE("list hidden");
         stopTypeAndContinue();
-        pressHotkey();
+        EXPECT_TRUE(typeThroughGrab("super+grave", {"release Super_L", "release grave"}));
+        EXPECT_TRUE(waitViewable(window, true));
     }
     stopCleanly();
 }
@@ -199,6 +201,7 @@ TEST_F(AppTest, AStopFromElsewhereWhileKeysAreInFlightLosesNoKeyAndHoldsNoGrab)
                               << ::testing::PrintToString(recorder->keys());
             }
             // The list's keys are taken again: Escape hides it and reaches nobody.
+            EXPECT_TRUE(typeThroughGrab("shift", {"release Shift_L"})) << "grabs taken back";
             EXPECT_TRUE(typeIntoShownList({"Escape"}, {}));
         }
         EXPECT_EQ(failed, 0) << "failed " << failed << " of " << c.rounds;

@@ -98,6 +98,24 @@ bool AppTest::hookStalledSince(std::size_t logged)
     return eventually([&] { return app->output().find("keyboard hook stalled", logged) != std::string::npos; });
 }
 
+bool AppTest::typeThroughGrab(const std::string& keys, const std::vector<std::string>& releases)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        recorder->clear();
+        typeKeys({keys});
+        const bool typed = eventually([&] {
+            const std::vector<std::string> received = recorder->keys();
+            return std::ranges::all_of(releases, [&](const std::string& release) {
+                return std::ranges::find(received, release) != received.end();
+            });
+        });
+        if (typed && recorder->sawGrab())
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> AppTest::presses()
 {
     std::vector<std::string> pressed;

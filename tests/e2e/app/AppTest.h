@@ -56,6 +56,11 @@ protected:
     // Whether the program logs a stall of its keyboard hook after the first logged bytes of its
     // output (waiting a while for the line, which comes once the program is free again).
     bool hookStalledSince(std::size_t logged);
+    // A program that goes on after a stop takes its key grabs back a moment later: types keys
+    // (one xdotool key, such as "super+grave") until they go through one of its grabs. A round
+    // whose keys came straight to the recorder is typed again once their releases arrived.
+    // False when no round went through a grab within the time.
+    bool typeThroughGrab(const std::string& keys, const std::vector<std::string>& releases);
     // The keys pressed in the recorder so far ("press <keysym>"). Releases are left out: the
     // release of the key that hides the list reaches the program, as it does once a hook is gone.
     std::vector<std::string> presses();
