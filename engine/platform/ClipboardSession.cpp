@@ -47,11 +47,6 @@ EngineLogger* engineLog()
     return EngineLogger::exists() ? EngineLogger::instance() : nullptr;
 }
 
-bool available(UINT format)
-{
-    return IsClipboardFormatAvailable(format) != FALSE;
-}
-
 // The line for a read that failed because of its owner, and not because the clipboard changed
 // meanwhile (the change's own update follows); null for other failures.
 const char* ownerFailure(DWORD error)
@@ -67,23 +62,6 @@ const char* ownerFailure(DWORD error)
     default:
         return nullptr;
     }
-}
-
-// The format the text is read from. With UTF-8 as the system's code page, CF_TEXT holds the
-// text in UTF-8 already, as converting CF_UNICODETEXT gives it wherever it is valid UTF-8: it is
-// read as it is, so a text of many megabytes makes neither a UTF-16 copy (two or four times its
-// size) nor two conversions. Text that is not valid UTF-8 comes through CF_UNICODETEXT, whose
-// conversion replaces what is not. Data the owner did not deliver is not asked for again in the
-// other format: the read that follows fails, and says why, once.
-UINT findTextFormat()
-{
-    if (GetACP() == CP_UTF8 && available(CF_TEXT)) {
-        LockedBlock block(GetClipboardData(CF_TEXT));
-        const auto* text = static_cast<const char*>(block.data());
-        if (!text || isUtf8(std::string_view(text, strnlen(text, block.size()))))
-            return CF_TEXT;
-    }
-    return available(CF_UNICODETEXT) ? CF_UNICODETEXT : CF_TEXT;
 }
 
 } // namespace
@@ -103,6 +81,7 @@ void ClipboardSession::open()
     locked = false;
     textFormat_.reset();
     pending_ = false;
+    told_ = ERROR_SUCCESS;
     for (int attempt = 0; attempt < kOpenAttempts && !locked; ++attempt) {
         SetLastError(ERROR_SUCCESS);
         locked = OpenClipboard(nullptr) != FALSE;
@@ -117,13 +96,8 @@ void ClipboardSession::open()
     if (locked && log && error == ERROR_INVALID_WINDOW_HANDLE)
         log->info("[ClipboardMgr] Skipped copies whose owner went away before they could be read");
     if (!locked) {
-        // The script that asked may not report the error it gets. An owner that has not
-        // answered yet brings a clipboard update when it does: that is no failure yet.
-        if (log && error == ERROR_IO_PENDING)
-            log->debug("[ClipboardMgr] The clipboard's owner has not answered yet: its copy is read once it has");
-        else if (log && ownerFailure(error))
-            log->warn("{}", ownerFailure(error));
-        else if (log)
+        // The script that asked may not report the error it gets.
+        if (log)
             log->warn("[ClipboardMgr] Cannot lock clipboard: another program held it through every attempt");
         if (ClipboardErrorHandler handler = clipboard_error_handler())
             handler(kCannotLock);
@@ -144,6 +118,32 @@ bool ClipboardSession::empty()
     return EmptyClipboard() != FALSE;
 }
 
+bool ClipboardSession::available(unsigned format) const
+{
+    SetLastError(ERROR_SUCCESS);
+    if (IsClipboardFormatAvailable(format))
+        return true;
+    noteFailure(GetLastError());
+    return false;
+}
+
+void ClipboardSession::noteFailure(std::uint32_t error) const
+{
+    pending_ = pending_ || error == ERROR_IO_PENDING;
+    EngineLogger* log = engineLog();
+    if (!log || error == told_)
+        return;
+    // The script that asked may not report what it gets. An owner that has not answered yet
+    // brings a clipboard update when it does: that is no failure yet.
+    if (error == ERROR_IO_PENDING)
+        log->debug("[ClipboardMgr] The clipboard's owner has not answered yet: its copy is read once it has");
+    else if (ownerFailure(error))
+        log->warn("{}", ownerFailure(error));
+    else
+        return;
+    told_ = error;
+}
+
 bool ClipboardSession::is_available(ClipboardFormat format) const
 {
     switch (format) {
@@ -160,12 +160,26 @@ void* ClipboardSession::clipboardData(unsigned format) const
 {
     SetLastError(ERROR_SUCCESS);
     HANDLE data = GetClipboardData(format);
-    const DWORD error = GetLastError();
-    pending_ = pending_ || (data == nullptr && error == ERROR_IO_PENDING);
-    EngineLogger* log = engineLog();
-    if (data == nullptr && log && ownerFailure(error))
-        log->warn("{}", ownerFailure(error));
+    if (data == nullptr)
+        noteFailure(GetLastError());
     return data;
+}
+
+// With UTF-8 as the system's code page, CF_TEXT holds the text in UTF-8 already, as converting
+// CF_UNICODETEXT gives it wherever it is valid UTF-8: it is read as it is, so a text of many
+// megabytes makes neither a UTF-16 copy (two or four times its size) nor two conversions. Text
+// that is not valid UTF-8 comes through CF_UNICODETEXT, whose conversion replaces what is not.
+// Data the owner did not deliver is not asked for again in the other format: the read that
+// follows fails, and says why, once.
+unsigned ClipboardSession::findTextFormat() const
+{
+    if (GetACP() == CP_UTF8 && available(CF_TEXT)) {
+        LockedBlock block(GetClipboardData(CF_TEXT));
+        const auto* text = static_cast<const char*>(block.data());
+        if (!text || isUtf8(std::string_view(text, strnlen(text, block.size()))))
+            return CF_TEXT;
+    }
+    return available(CF_UNICODETEXT) ? CF_UNICODETEXT : CF_TEXT;
 }
 
 unsigned ClipboardSession::textFormat() const

@@ -1,7 +1,10 @@
 // The Windows clipboard over the X11 CLIPBOARD selection.
-// - OpenClipboard asks the owner for its TARGETS. X11 has no clipboard lock; an owner that
-//   has not answered is the X11 form of a clipboard held by another program: the attempt
-//   fails, and a caller's retries look whether the answer has come (kOpenWait below).
+// - X11 has no clipboard lock: OpenClipboard fails only while another thread of ours has the
+//   clipboard open (ERROR_ACCESS_DENIED). It asks the owner for its TARGETS and waits kOpenWait
+//   for them; an owner that has not answered by then holds nobody up: the session opens with
+//   the owner's offer unknown, and its reads (IsClipboardFormatAvailable, GetClipboardData) find
+//   nothing, with the last error below. Writing needs nothing of the owner: EmptyClipboard and
+//   SetClipboardData replace its copy, as any X client may take the selection.
 // - CF_UNICODETEXT, CF_TEXT and CF_OEMTEXT are all offered when the owner has any text
 //   target (Windows, too, makes each text format from the others); text reaches the caller
 //   as UTF-16 or as UTF-8 bytes, cut at the first NUL. CF_DIB and CF_BITMAP are available
@@ -12,22 +15,24 @@
 //   INCR included: one request at a time, each target asked once, and what came kept until the
 //   clipboard changes (a text is handed to one reader, so that a copy of many megabytes is not
 //   kept twice). No call waits long for an owner: an answer that has not come within kOpenWait
-//   (OpenClipboard) or kDataWait (GetClipboardData) leaves the call failing with last error
-//   ERROR_IO_PENDING; the transfer goes on while the thread pumps messages, and when it has
-//   ended, or the limit has passed, WM_CLIPBOARDUPDATE comes again, so that a slow owner's
-//   copy is read then rather than lost. Past the limit a read that has not ended fails: with
-//   WAIT_TIMEOUT when the owner never answered (OpenClipboard too), ERROR_TIMEOUT when it had
-//   begun sending; a text that does not fit in memory fails with ERROR_NOT_ENOUGH_MEMORY. A
-//   session remembers a failed format, so it is never waited for twice. An owner that takes the
-//   clipboard while OpenClipboard asks its predecessor is asked in turn.
+//   (TARGETS, on OpenClipboard) or kDataWait (GetClipboardData) leaves the session's reads
+//   failing with last error ERROR_IO_PENDING; the transfer goes on while the thread pumps
+//   messages, and when it has ended, or the limit has passed, WM_CLIPBOARDUPDATE comes again, so
+//   that a slow owner's copy is read then rather than lost. Past the limit a read that has not
+//   ended fails: with WAIT_TIMEOUT when the owner never answered (TARGETS or data), ERROR_TIMEOUT
+//   when it had begun sending; a text that does not fit in memory fails with
+//   ERROR_NOT_ENOUGH_MEMORY. A session remembers a failed format, so it is never waited for twice.
+//   An owner that takes the clipboard while OpenClipboard asks its predecessor is asked in turn.
 // - The data always comes from the owner whose targets the session saw: when the clipboard
 //   changed in between (the same window may take it again with new data), the transfer fails
 //   (ERROR_INVALID_DATA) and the change's own WM_CLIPBOARDUPDATE follows.
 // - Copies that nobody read: a copy is done with once data of it was read, it was found without
-//   text, its reader emptied the clipboard, or its read failed at the limit. An OpenClipboard
+//   text, a reader that saw its offer emptied the clipboard, or its read failed at the limit.
+//   EmptyClipboard ends a read of the copy still under way (it raises no update). An OpenClipboard
 //   that comes after copies nobody was done with succeeds with a last error that tells, once,
 //   what became of them, oldest first and one kind per open: ERROR_RETRY for copies that other
-//   copies replaced, ERROR_INVALID_WINDOW_HANDLE for copies whose owner went away first.
+//   copies (ours included) replaced, ERROR_INVALID_WINDOW_HANDLE for copies whose owner went away
+//   first.
 // - SetClipboardData makes us the owner of CLIPBOARD and PRIMARY (terminals paste PRIMARY
 //   on Shift+Insert); our own text is read back from our copy, without asking the server.
 //   EmptyClipboard without a new text empties CLIPBOARD when the clipboard is closed.
@@ -70,10 +75,8 @@ namespace {
 using selection::Clock;
 using selection::ConversionState;
 
-// How long an OpenClipboard that asks the owner waits for its TARGETS; later attempts only
-// look whether the answer has come. A caller that retries as Windows programs do (5 attempts
-// 20 ms apart) thus gives up after about 120 ms, and reads the copy at the update that the
-// owner's answer raises.
+// How long an OpenClipboard that asks the owner waits for its TARGETS; later opens only look
+// whether the answer has come. A reader reads the copy at the update that the answer raises.
 constexpr auto kOpenWait = std::chrono::milliseconds(20);
 // Without a clipboard open, one answer is waited for as long as Windows retries a lock.
 constexpr auto kQueryWait = std::chrono::milliseconds(100);
@@ -91,6 +94,9 @@ struct ClipboardView {
     std::vector<Atom> targets;
     // The owner changes when the view was taken: the copy's number.
     std::uint64_t ownerChanges = 0;
+    // While the owner's targets are unknown, the last error that reads of the view leave:
+    // ERROR_IO_PENDING while they are on their way, WAIT_TIMEOUT once the limit has passed.
+    DWORD unanswered = ERROR_SUCCESS;
 };
 
 // What has been read of the copy on the clipboard, kept until it changes.
@@ -287,9 +293,9 @@ Reply converse(CopyRead& copy, Atom target, Clock::time_point until)
 }
 
 // The clipboard as seen now: our own text, nothing, or the owner's TARGETS. An owner that
-// comes while its predecessor is asked is asked in turn, within the wait. Empty while the
-// owner has not answered (last error as converse leaves it). Call with g_mutex held.
-std::optional<ClipboardView> readView(std::chrono::milliseconds wait)
+// comes while its predecessor is asked is asked in turn, within the wait. Unanswered while the
+// owner has not answered (with the last error that converse leaves). Call with g_mutex held.
+ClipboardView readView(std::chrono::milliseconds wait)
 {
     Display* display = x11::display();
     if (!display)
@@ -311,11 +317,10 @@ std::optional<ClipboardView> readView(std::chrono::milliseconds wait)
         if (reply == Reply::Settled)
             return ClipboardView{std::nullopt, owner, *copy.targets, changes};
         if (reply == Reply::Pending)
-            return std::nullopt;
+            return ClipboardView{std::nullopt, owner, {}, changes, GetLastError()};
         if (Clock::now() >= giveUp) {
             // The new owner is asked by the read that its own update brings.
-            SetLastError(ERROR_IO_PENDING);
-            return std::nullopt;
+            return ClipboardView{std::nullopt, None, {}, clipboard_changes::count(), ERROR_IO_PENDING};
         }
     }
 }
@@ -323,6 +328,18 @@ std::optional<ClipboardView> readView(std::chrono::milliseconds wait)
 void doneWith(const ClipboardView& view)
 {
     clipboard_changes::doneWith(view.ownerChanges);
+}
+
+// Whether the view's owner has not told its targets: the last error then says why, and a reader
+// told that the owner let the limit pass is done with the copy.
+bool unanswered(const ClipboardView& view)
+{
+    if (view.unanswered == ERROR_SUCCESS)
+        return false;
+    if (view.unanswered == WAIT_TIMEOUT)
+        doneWith(view);
+    SetLastError(view.unanswered);
+    return true;
 }
 
 bool hasImageTarget(const std::vector<Atom>& targets)
@@ -492,15 +509,9 @@ BOOL OpenClipboard(HWND)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    auto view = readView(kOpenWait);
-    if (!view) {
-        // The caller is told that the copy's owner let the limit pass.
-        if (GetLastError() == WAIT_TIMEOUT && g_copy)
-            clipboard_changes::doneWith(g_copy->ownerChanges);
-        return FALSE;
-    }
-    const DWORD passedOver = clipboard_changes::tellPassedOver(view->ownerChanges);
-    g_open = OpenState{std::this_thread::get_id(), std::move(*view)};
+    ClipboardView view = readView(kOpenWait);
+    const DWORD passedOver = clipboard_changes::tellPassedOver(view.ownerChanges);
+    g_open = OpenState{std::this_thread::get_id(), std::move(view)};
     SetLastError(passedOver);
     return TRUE;
 }
@@ -523,7 +534,11 @@ BOOL EmptyClipboard()
     if (!openedHere())
         return FALSE;
     freeSessionData();
-    doneWith(g_open.view);
+    // A copy whose offer has not come is replaced unseen: the next open tells of it.
+    if (g_open.view.unanswered == ERROR_SUCCESS)
+        doneWith(g_open.view);
+    // A read of the copy still under way is of no use now, and raises no update.
+    selection::abandonConversion(clipboardAtom());
     g_open.view = ClipboardView{};
     g_open.emptied = true;
     g_open.written = false;
@@ -534,21 +549,23 @@ BOOL IsClipboardFormatAvailable(UINT format)
 {
     std::lock_guard lock(g_mutex);
     if (openedHere()) {
+        if (unanswered(g_open.view))
+            return FALSE;
         const bool available = isAvailable(g_open.view, format);
         // A text reader has nothing to read in a copy without text.
         if (!available && isTextFormat(format))
             doneWith(g_open.view);
         return available ? TRUE : FALSE;
     }
-    const auto view = readView(kQueryWait);
-    return view && isAvailable(*view, format) ? TRUE : FALSE;
+    const ClipboardView view = readView(kQueryWait);
+    return !unanswered(view) && isAvailable(view, format) ? TRUE : FALSE;
 }
 
 HANDLE GetClipboardData(UINT format)
 {
     std::lock_guard lock(g_mutex);
     const bool readable = isTextFormat(format) || registeredTarget(format) != None;
-    if (!openedHere() || !readable || !isAvailable(g_open.view, format))
+    if (!openedHere() || unanswered(g_open.view) || !readable || !isAvailable(g_open.view, format))
         return nullptr;
     if (auto cached = g_open.data.find(format); cached != g_open.data.end())
         return cached->second;

@@ -362,6 +362,54 @@ TEST_F(AppTest, DownDownEnterPastesTheThirdEntryIntoTheFocusedProgram)
     stopCleanly();
 }
 
+// Writing needs nothing of the clipboard's owner: a chosen entry is pasted while another program's
+// copy is still on its way (its owner answers once the paste is done; the log says that the copy
+// was replaced before it could be read) and while an owner that never answers holds the clipboard
+// for good.
+TEST_F(AppTest, AnEntryIsPastedWhateverTheClipboardsOwnerDoes)
+{
+    start();
+    for (const char* text : {"first", "second"})
+        ASSERT_TRUE(copyAndWaitForSave(text));
+    // Down, Enter: the entry below the newest.
+    const auto pasteTheSecondEntry = [&] {
+        const std::vector<std::string> texts = recordedTexts(dataFile());
+        pressHotkey();
+        recorder->clear();
+        typeKeys({"Down", "Return"});
+        EXPECT_EQ(nthPaste(1), texts.at(texts.size() - 2)) << app->output();
+    };
+    {
+        SCOPED_TRACE("an owner that answers late");
+        testsupport::CopyingSelectionOwner slow({.holdUntilReleased = "TARGETS"});
+        slow.copy("slow copy");
+        ASSERT_TRUE(eventually([&] { return slow.asked("TARGETS") > 0; })) << app->output();
+        const std::size_t logged = app->output().size();
+        pasteTheSecondEntry();
+        slow.release();
+        EXPECT_TRUE(eventually([&] {
+            return app->output().find("[ClipboardMgr] Skipped copies that were replaced before they could be read",
+                                      logged)
+                != std::string::npos;
+        })) << app->output();
+    }
+    {
+        SCOPED_TRACE("an owner that never answers");
+        const std::size_t logged = app->output().size();
+        testsupport::SilentSelectionOwner hung;
+        ASSERT_TRUE(eventually(
+            [&] {
+                return app->output().find("[ClipboardMgr] Clipboard read failed: the owner stopped answering", logged)
+                    != std::string::npos;
+            },
+            std::chrono::seconds(20)))
+            << app->output();
+        pasteTheSecondEntry();
+    }
+    EXPECT_EQ(app->output().find("Cannot lock clipboard"), std::string::npos) << app->output();
+    stopCleanly();
+}
+
 // Right after start the list of a long history is still being made: keys typed then act on it
 // at once (none waits for the whole list, so none outlasts the hook's bound and reaches the
 // focused program).

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClipboardHeldOpen.h"
 #include "PlatformSession.h"
 #include "SelectionOwner.h"
 #include "Xclip.h"
@@ -160,9 +161,24 @@ TEST_F(Clipboard, AMonitorGetsNoTextFromACopyMarkedSecret)
     }
 }
 
-TEST_F(Clipboard, AProgramThatNeverAnswersGivesTheLockError)
+// A program that never answers holds nothing up: its copy reads as no text, before the read's
+// limit and after it (the log then says why), and a write replaces it. Only a clipboard held
+// open (by another thread of ours) gives the lock error.
+TEST_F(Clipboard, OnlyAClipboardHeldOpenGivesTheLockError)
 {
-    testsupport::SilentSelectionOwner hung;
+    {
+        testsupport::SilentSelectionOwner hung;
+        EXPECT_FALSE(clipboard()->hasText());
+        EXPECT_EQ(clipboard()->getClipText(), "");
+        const std::string limitMet = "[ClipboardMgr] Clipboard read failed: the owner stopped answering";
+        EXPECT_TRUE(onceAnswered(
+            [&] { return logOf([] { clipboard()->hasText(); }).find(limitMet) != std::string::npos; }));
+        EXPECT_EQ(clipboard()->getClipText(), "");
+        EXPECT_TRUE(clipboard()->setClipText("over the hung owner"));
+        EXPECT_EQ(pasted("clipboard"), "over the hung owner");
+    }
+    testsupport::ClipboardHeldOpen heldOpen;
+    ASSERT_TRUE(heldOpen.held());
     for (const auto& operation : std::vector<std::function<void()>>{
              [] { clipboard()->getClipText(); },
              [] { clipboard()->hasText(); },
@@ -178,8 +194,8 @@ TEST_F(Clipboard, AProgramThatNeverAnswersGivesTheLockError)
 }
 
 // Every change is one event, ours included, and so is a write over a copy whose owner answers
-// later than one attempt to open waits (the attempts that follow collect its answer; no update
-// of its own may come of it). A change's event is on its way once the server has made the change,
+// later than the open waits (the write ends the request, whose answer raises no update of its
+// own). A change's event is on its way once the server has made the change,
 // so each step waits for the events it expects, then a while longer for any extra one.
 TEST_F(Clipboard, EveryChangeIsOneClipboardEventOursIncluded)
 {
@@ -211,30 +227,14 @@ TEST_F(Clipboard, EveryChangeIsOneClipboardEventOursIncluded)
     ASSERT_TRUE(testsupport::copyWithXclip("selected only", "primary"));
     EXPECT_TRUE(eventsFor(0).empty());
 
-    // A round whose owner took longer than all five attempts shows nothing (a busy machine): its
-    // write failed, the answer's update is that of a copy nobody read, and the owner's going away
-    // is a change. Rounds go on until five have shown something.
-    int rounds = 0;
-    for (int attempt = 0; attempt < 20 && rounds < 5; ++attempt) {
-        SCOPED_TRACE(attempt);
-        std::optional<testsupport::CopyingSelectionOwner> busy(std::in_place,
-                                                               testsupport::CopyingHabits{.targetsDelay = 30ms});
-        busy->copy("busy " + std::to_string(attempt));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        testsupport::CopyingSelectionOwner busy({.targetsDelay = 30ms});
+        busy.copy("busy " + std::to_string(round));
         EXPECT_EQ(eventsFor(1), std::vector<std::int16_t>{0});
-        bool written = false;
-        try {
-            written = clipboard()->setClipText("ours over a busy owner");
-        } catch (const std::runtime_error&) {
-            eventsFor(1);
-            busy.reset();
-            eventsFor(1);
-            continue;
-        }
-        ++rounds;
-        EXPECT_TRUE(written);
+        EXPECT_TRUE(clipboard()->setClipText("ours over a busy owner"));
         EXPECT_EQ(eventsFor(1), std::vector<std::int16_t>{0});
     }
-    EXPECT_EQ(rounds, 5);
     EXPECT_EQ(hotkeyEvents, 0);
 
     primary->setClipboardListener(false);

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "ChildProcess.h"
+#include "ClipboardHeldOpen.h"
 #include "FakeProgram.h"
 #include "KeyRecorder.h"
 #include "SelectionOwner.h"
@@ -69,9 +70,22 @@ TEST_F(ZOsTest, ClipboardTextRoundTripsThroughTheSystemClipboard)
     EXPECT_FALSE(run<bool>("return zos.clipboard.has_text()"));
 }
 
-TEST_F(ZOsTest, AProgramHoldingTheClipboardEndsTheScriptFunctionWithALuaError)
+// Another program's copy never holds a script up, even one whose owner never answers: it reads
+// as no text, and writing replaces it.
+TEST_F(ZOsTest, AProgramThatNeverAnswersHoldsNoScriptUp)
 {
     testsupport::SilentSelectionOwner hung;
+    EXPECT_EQ(run<std::string>("return tostring(zos.clipboard.has_text()) .. ' [' .. zos.clipboard.get_clip_text() "
+                               ".. ']'"),
+              "false []");
+    run("zos.clipboard.set_clip_text('over the hung owner')");
+    EXPECT_EQ(testsupport::pasteWithXclip("clipboard", "", serveSelections), "over the hung owner");
+}
+
+TEST_F(ZOsTest, AClipboardHeldOpenEndsTheScriptFunctionWithALuaError)
+{
+    testsupport::ClipboardHeldOpen heldOpen;
+    ASSERT_TRUE(heldOpen.held());
     EXPECT_EQ(run<std::string>("local ok, message = pcall(zos.clipboard.get_clip_text) "
                                "return tostring(ok) .. ' ' .. tostring(message)"),
               "false Cannot lock clipboard");

@@ -31,17 +31,23 @@ std::u16string utf16(const std::string& utf8)
     return {wide.begin(), wide.end()};
 }
 
-// Windows programs retry OpenClipboard while another program holds the clipboard; xclip may
-// answer later than one attempt waits when the machine is busy.
+// Opens the clipboard once its owner has told what it offers: xclip may answer later than an
+// open waits when the machine is busy, and each open looks whether the answer has come.
 bool openClipboard()
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!OpenClipboard(nullptr)) {
+    for (;;) {
+        if (OpenClipboard(nullptr)) {
+            // No owner of these tests offers an image, so this only asks whether the offer came.
+            SetLastError(ERROR_SUCCESS);
+            if (IsClipboardFormatAvailable(CF_DIB) || GetLastError() != ERROR_IO_PENDING)
+                return true;
+            CloseClipboard();
+        }
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         Sleep(20);
     }
-    return true;
 }
 
 // The text of one format as a listener gets it: read at once and, while the owner is still
@@ -110,12 +116,11 @@ private:
     rlimit previous_{};
 };
 
-// Puts text units (a NUL included when given) on the clipboard in a format, as Windows programs do.
+// Replaces the open clipboard's content by text units (a NUL included when given) in a format, as
+// Windows programs do.
 template <typename Unit, typename Text>
-bool writeText(UINT format, const Text& text)
+bool putText(UINT format, const Text& text)
 {
-    if (!openClipboard())
-        return false;
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (text.size() + 1) * sizeof(Unit));
     auto* units = static_cast<Unit*>(GlobalLock(block));
@@ -125,6 +130,15 @@ bool writeText(UINT format, const Text& text)
     const bool written = SetClipboardData(format, block) != nullptr;
     if (!written)
         GlobalFree(block);
+    return written;
+}
+
+template <typename Unit, typename Text>
+bool writeText(UINT format, const Text& text)
+{
+    if (!openClipboard())
+        return false;
+    const bool written = putText<Unit>(format, text);
     CloseClipboard();
     return written;
 }
@@ -185,14 +199,42 @@ TEST(Clipboard, ImageOnlyOwnerOffersAnImageAndNoText)
     CloseClipboard();
 }
 
-TEST(Clipboard, OwnerThatNeverAnswersCannotBeOpenedAndHoldsNothingLater)
+// An owner that never answers holds nobody up: the clipboard opens, reads find nothing and say
+// why (its answer may still come, or it let the limit pass), and a write replaces its copy, with
+// one update (the request to the old owner raises none). Once it is gone the clipboard is empty.
+TEST(Clipboard, AnOwnerThatNeverAnswersIsReadAsNothingAndReplacedByAWrite)
 {
+    pump::MessageWindow listener;
+    ASSERT_TRUE(AddClipboardFormatListener(listener.hwnd()));
+    for (const DWORD unanswered : {DWORD{ERROR_IO_PENDING}, DWORD{WAIT_TIMEOUT}}) {
+        SCOPED_TRACE(unanswered);
+        testsupport::SilentSelectionOwner hung;
+        EXPECT_EQ(pump::collect(listener.hwnd(), WM_CLIPBOARDUPDATE, 1).size(), 1u) << "the copy";
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        if (unanswered == WAIT_TIMEOUT) {
+            CloseClipboard();
+            EXPECT_EQ(pump::collect(listener.hwnd(), WM_CLIPBOARDUPDATE, 1).size(), 1u) << "the limit";
+            ASSERT_TRUE(OpenClipboard(nullptr));
+        }
+        for (int read = 0; read < 2; ++read) {
+            SetLastError(ERROR_SUCCESS);
+            EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+            EXPECT_EQ(GetLastError(), unanswered);
+            EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+            EXPECT_EQ(GetLastError(), unanswered);
+        }
+        EXPECT_TRUE(putText<WCHAR>(CF_UNICODETEXT, std::u16string(u"ours")));
+        EXPECT_TRUE(CloseClipboard());
+        EXPECT_EQ(pump::collect(listener.hwnd(), WM_CLIPBOARDUPDATE, 1).size(), 1u) << "the write";
+        EXPECT_EQ(pasteFromUs(), "ours");
+    }
+    RemoveClipboardFormatListener(listener.hwnd());
+
     {
         testsupport::SilentSelectionOwner hung;
-        EXPECT_FALSE(OpenClipboard(nullptr));
-        EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        CloseClipboard();
     }
-    // The hung owner is gone: the clipboard is empty, and open again.
     ASSERT_TRUE(openClipboard());
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     CloseClipboard();
@@ -281,17 +323,23 @@ TEST(Clipboard, ACopyWhoseOwnerAnswersWithinTheLimitIsReadAtTheUpdateItsAnswerRa
 
 // An owner that copies again when it is asked for its TARGETS: the open that asked sees the
 // change and asks the new copy's owner (the same window) in turn. A round whose answers did not
-// come within the open's wait shows nothing (a busy machine); rounds go on until one opens.
+// come within the open's wait shows nothing (a busy machine: its reads are pending); rounds go on
+// until one has the answer.
 TEST(Clipboard, AnOpenAsksInTurnTheOwnerOfACopyMadeWhileItAsked)
 {
-    bool opened = false;
-    for (int round = 0; round < 50 && !opened; ++round) {
+    bool answered = false;
+    for (int round = 0; round < 50 && !answered; ++round) {
         testsupport::CopyingSelectionOwner owner({.copyWhenAskedFor = "TARGETS"});
         owner.queue({"made while asked"});
         owner.copy("asked");
-        opened = OpenClipboard(nullptr);
-        if (!opened)
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        SetLastError(ERROR_SUCCESS);
+        answered = IsClipboardFormatAvailable(CF_TEXT);
+        if (!answered) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+            CloseClipboard();
             continue;
+        }
         EXPECT_EQ(owner.asked("TARGETS"), 2u);
         // The text comes from the new copy, or is still on its way; never from the one replaced.
         HANDLE data = GetClipboardData(CF_TEXT);
@@ -303,7 +351,7 @@ TEST(Clipboard, AnOpenAsksInTurnTheOwnerOfACopyMadeWhileItAsked)
             GlobalUnlock(data);
         CloseClipboard();
     }
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(answered);
 }
 
 // Strict overcommit, or an address-space limit, refuses large reservations: an incremental
