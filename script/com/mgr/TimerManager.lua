@@ -69,14 +69,13 @@ function TimerManager.prototype:update(dt)
     self.mToRemoveTimers = {}
 end
 
--- At most one firing per update; time beyond the threshold carries over.
+-- At most one firing per update; time beyond the threshold carries over. The firing is counted
+-- before the callback runs: a callback that raises must not leave its timer to fire again at
+-- every later update.
 function TimerManager.prototype:advance(node, dt)
     node.passedTime = node.passedTime + dt
     if node.passedTime < node.delayTime + node.tickInterval then
         return
-    end
-    if node.callback then
-        node.callback(node, node.tickInterval)
     end
     node.passedTime = node.passedTime - (node.tickInterval + node.delayTime)
     node.delayTime = 0
@@ -86,6 +85,9 @@ function TimerManager.prototype:advance(node, dt)
             node.isRemoved = true
             self.mToRemoveTimers[#self.mToRemoveTimers + 1] = node
         end
+    end
+    if node.callback then
+        node.callback(node, node.tickInterval)
     end
 end
 

@@ -64,4 +64,21 @@ function T.CallbackGetsItsNodeAndInterval()
     check.eq(got, { id, 0.1 })
 end
 
+-- The error reaches the caller of update, and the timer is done with all the same: a one-time
+-- timer whose callback fails must not fire again at every later update.
+function T.ATimerWhoseCallbackFailsIsDoneWithAllTheSame()
+    local manager = require("com.mgr.TimerManager").TimerManager:getInstance()
+    local calls = 0
+    manager:schedule(function()
+        calls = calls + 1
+        error("the work failed")
+    end, 0, 0, 1)
+    check.eq(pcall(manager.update, manager, 0), false, "the error goes on to the caller")
+    for _ = 1, 3 do
+        manager:update(0)
+    end
+    check.eq(calls, 1)
+    check.eq(manager.mTimers.size, 0)
+end
+
 return T
