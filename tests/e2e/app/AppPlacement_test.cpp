@@ -189,7 +189,7 @@ TEST_F(AppTest, TheListAtStartAndFromTheTrayIsCentredOnThePrimaryHalfOfASplitScr
         EXPECT_TRUE(waitForPosition(window, c.atStart.x, c.atStart.y))
             << windowBox(window).x << "," << windowBox(window).y;
         ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
-        ASSERT_TRUE(notificationArea.clickEntry("Show App"));
+        ASSERT_TRUE(showListFromTray()) << app->output();
         EXPECT_TRUE(waitForPosition(window, c.fromTray.x, c.fromTray.y))
             << windowBox(window).x << "," << windowBox(window).y;
         EXPECT_TRUE(inside(windowBox(window), c.half));

@@ -108,6 +108,14 @@ bool exitedWithZero(std::optional<int> status)
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 std::vector<std::string> unexpectedErrors(const std::string& log, const std::vector<std::string>& expected)
 {
     // Engine and script logger levels, the script's own error lines and Lua errors of UI handlers.

@@ -44,6 +44,9 @@ protected:
     // the stall once it is free again: such a round is typed again (the list shown again first
     // when it hid), a round that went wrong without one fails.
     bool typeIntoShownList(const std::vector<std::string>& keys, const std::vector<std::string>& through);
+    // The tray's "Show App"; true once the list is on screen and the program says its
+    // outside-click watch is on.
+    bool showListFromTray();
     // The keys pressed in the recorder so far ("press <keysym>"). Releases are left out: the
     // release of the key that hides the list reaches the program, as it does once a hook is gone.
     std::vector<std::string> presses();

@@ -93,14 +93,6 @@ Launch readLaunch(const std::filesystem::path& entry)
     return launch;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 TEST_F(AppTest, LaunchOnStartupWritesAndRemovesTheAutostartEntryAndTheSetting)
 {
     start();
@@ -200,26 +192,44 @@ TEST_F(AppTest, TheListShownFromTheTrayCanBeClosed)
     start();
     typeKeys({"Escape"});
     ASSERT_TRUE(waitViewable(window, false));
-    // Shown once the program says the outside-click watch is on.
-    const auto showFromTray = [&] {
-        const std::size_t watches = occurrences(app->output(), "[info] registerRawInput");
-        return notificationArea.clickEntry("Show App") && waitViewable(window, true)
-            && eventually([&] { return occurrences(app->output(), "[info] registerRawInput") > watches; });
-    };
 
-    ASSERT_TRUE(showFromTray()) << app->output();
+    ASSERT_TRUE(showListFromTray()) << app->output();
     click(1700, 950);
     EXPECT_TRUE(waitViewable(window, false)) << "a click outside hides it";
     // The click went to the desktop; the user goes back to the program they type in.
     focusWindow(recorder->window());
 
-    ASSERT_TRUE(showFromTray()) << app->output();
+    ASSERT_TRUE(showListFromTray()) << app->output();
     const std::size_t keysOn = occurrences(app->output(), "[info] enableHooks");
     pressHotkey();
     ASSERT_TRUE(eventually([&] { return occurrences(app->output(), "[info] enableHooks") > keysOn; }))
         << app->output();
     typeKeys({"Escape"});
     EXPECT_TRUE(waitViewable(window, false)) << "the hotkey gave it its keys";
+    stopCleanly();
+}
+
+// The list shown from the tray leaves the keyboard alone: what is typed, its own four keys
+// included, reaches the program the user types in, and the list stays as it is. The log must show
+// no keyboard hook either: a hook whose program is too busy to answer lets keys go on, so on a
+// loaded machine the keys alone could miss one.
+TEST_F(AppTest, TheListShownFromTheTrayLeavesEveryKeyToTheFocusedProgram)
+{
+    start();
+    ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
+    const std::size_t keysOn = occurrences(app->output(), "[info] enableHooks");
+    ASSERT_TRUE(showListFromTray()) << app->output();
+
+    recorder->clear();
+    const std::vector<std::string> keys = {"Down", "Up", "Down", "Return", "a", "Escape"};
+    typeKeys(keys);
+    std::vector<std::string> typed;
+    for (const std::string& key : keys)
+        typed.push_back("press " + key);
+    EXPECT_TRUE(eventually([&] { return presses() == typed; })) << ::testing::PrintToString(presses());
+    EXPECT_TRUE(isViewable(window));
+    EXPECT_EQ(pasted(), std::vector<std::string>{});
+    EXPECT_EQ(occurrences(app->output(), "[info] enableHooks"), keysOn) << app->output();
     stopCleanly();
 }
 
