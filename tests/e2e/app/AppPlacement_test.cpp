@@ -103,8 +103,7 @@ TEST_P(ListPlacement, TheWholeListOpensInsideTheWorkArea)
             SCOPED_TRACE(std::to_string(place.pointerX) + "," + std::to_string(place.pointerY) +
                          (hideFirst ? " hidden first" : " while shown"));
             if (hideFirst) {
-                typeKeys({"Escape"});
-                ASSERT_TRUE(waitViewable(window, false));
+                ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
             }
             moveMouse(place.pointerX, place.pointerY);
             pressHotkey();

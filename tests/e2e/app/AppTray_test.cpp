@@ -190,8 +190,7 @@ TEST_F(AppTest, NotificationAreaThatComesAfterTheProgramGetsItsMenu)
 TEST_F(AppTest, TheListShownFromTheTrayCanBeClosed)
 {
     start();
-    typeKeys({"Escape"});
-    ASSERT_TRUE(waitViewable(window, false));
+    ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
 
     ASSERT_TRUE(showListFromTray()) << app->output();
     click(1700, 950);
@@ -204,8 +203,7 @@ TEST_F(AppTest, TheListShownFromTheTrayCanBeClosed)
     pressHotkey();
     ASSERT_TRUE(eventually([&] { return occurrences(app->output(), "[info] enableHooks") > keysOn; }))
         << app->output();
-    typeKeys({"Escape"});
-    EXPECT_TRUE(waitViewable(window, false)) << "the hotkey gave it its keys";
+    EXPECT_TRUE(typeIntoShownList({"Escape"}, {})) << "the hotkey gave it its keys";
     stopCleanly();
 }
 
