@@ -44,6 +44,12 @@ protected:
         ASSERT_TRUE(TrayMgr::instance()->init());
         std::tie(busName, itemPath) = host->waitForItem("Morrowpad");
         menuPath = traytest::servedWhile([this] { return host->client().itemMenuPath(busName, itemPath); }).value_or("");
+        // The menu's entries reach the bus a moment after the item: the kit mirrors them while
+        // this thread pumps.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (menu().size() != 9 && std::chrono::steady_clock::now() < deadline)
+            continue;
+        ASSERT_EQ(menu().size(), 9u);
         script("calls = {} App.set_startup = function(state) table.insert(calls, state) end");
     }
 
