@@ -26,6 +26,8 @@ function App.load_config()
         tray_check_update = tr("正在检查更新...", 4),
         tray_exit = tr("退出", 5),
         tray_latest_ver = tr("最新版本: ", 6),
+        tray_check_off = tr("更新检查已关闭", 7),
+        tray_check_failed = tr("检查更新失败", 8),
         app_id = "fenn",
         title = "Morrowpad App",
         app_name = tr("Fenn Timer", 100),
@@ -114,8 +116,9 @@ function App.on_window_focus_event(window, focused)
     return false
 end
 
+-- check: how the update check went ("checking", "answered", "off" or "failed").
 function App.get_latest_info()
-    return { latest = G.updater:getLatestVersion() }
+    return { latest = G.updater:getLatestVersion(), check = G.updater:getCheckState() }
 end
 
 function App.set_startup(startup)

@@ -179,6 +179,23 @@ std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> OsMgr::getMon
     return {area.left, area.top, area.right - area.left, area.bottom - area.top};
 }
 
+std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> OsMgr::getPrimaryMonitorArea() const
+{
+    RECT primary{};
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM found) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            if (!GetMonitorInfoW(monitor, &info) || !(info.dwFlags & MONITORINFOF_PRIMARY))
+                return TRUE;
+            *reinterpret_cast<RECT*>(found) = info.rcMonitor;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&primary));
+    return {primary.left, primary.top, primary.right - primary.left, primary.bottom - primary.top};
+}
+
 void OsMgr::swapBuffers()
 {
     if (primaryWindow != nullptr && primaryWindow->getGlfwWindow() != nullptr)

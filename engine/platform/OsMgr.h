@@ -45,6 +45,9 @@ public:
     // one; all 0 without a monitor.
     std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> getMonitorWorkArea(std::int32_t x,
                                                                                           std::int32_t y) const;
+    // The primary monitor (x, y, width, height) where it lies in the screen, which may hold
+    // several; all 0 without a monitor.
+    std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t> getPrimaryMonitorArea() const;
     void swapBuffers();
 
     // One frame's events: waits for a message unless realtime, then pumps.

@@ -157,15 +157,19 @@ void OsWindow::setSize(std::pair<std::int32_t, std::int32_t> newSize, bool autoS
 
 void OsWindow::setPosition(std::pair<std::int32_t, std::int32_t> position)
 {
-    if (valid)
-        glfwSetWindowPos(handle, position.first, position.second);
+    if (!valid)
+        return;
+    placedAt = position;
+    glfwSetWindowPos(handle, position.first, position.second);
 }
 
+// On the primary monitor where it lies: the middle of a screen of several monitors may fall
+// between two of them.
 void OsWindow::moveToCenter()
 {
-    const auto [monitorWidth, monitorHeight] = OsMgr::instance()->getPrimaryMonitorSize();
+    const auto [monitorX, monitorY, monitorWidth, monitorHeight] = OsMgr::instance()->getPrimaryMonitorArea();
     const auto [width, height] = size();
-    setPosition({monitorWidth / 2 - width / 2, monitorHeight / 2 - height / 2});
+    setPosition({monitorX + monitorWidth / 2 - width / 2, monitorY + monitorHeight / 2 - height / 2});
 }
 
 void OsWindow::setSizeLimit(std::int32_t minWidth, std::int32_t minHeight, std::int32_t maxWidth,
@@ -179,10 +183,23 @@ void OsWindow::setVisible(bool visible)
 {
     if (!valid)
         return;
-    if (visible)
-        glfwShowWindow(handle);
-    else
+    if (!visible) {
         glfwHideWindow(handle);
+        return;
+    }
+    if (!isVisible())
+        keepPlaceWhenShown();
+    glfwShowWindow(handle);
+}
+
+// A window manager places a window it shows where it likes unless the window says where it
+// goes; GLFW drops that word whenever the window's size or resizability changes, so it is
+// said again right before the window is shown. The place is the one last asked for: under a
+// window manager a move is a request that it may not have carried out yet.
+void OsWindow::keepPlaceWhenShown()
+{
+    const auto [x, y] = placedAt.value_or(getPosition());
+    SetWindowPos(getHwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void OsWindow::show()

@@ -7,6 +7,7 @@
 // plain references to windows, and those must never reach freed memory. GLFW 3.3 has no title
 // getter, so the window keeps its title itself.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -75,6 +76,7 @@ private:
     OsWindow(GLFWwindow* glfwWindow, std::string windowTitle);
 
     std::pair<int, int> size() const;
+    void keepPlaceWhenShown();
     void setAttribute(int attribute, bool value);
     bool attribute(int attribute) const;
 
@@ -83,4 +85,6 @@ private:
     bool can_hide = true;
     bool hide_when_no_focus = false;
     std::string title;
+    // Where the engine last put the window; none before the first move.
+    std::optional<std::pair<std::int32_t, std::int32_t>> placedAt;
 };

@@ -16,8 +16,6 @@
 
 namespace {
 
-// The maker's site; the application's configuration names its own pages.
-constexpr const char* kHomePage = "https://morrowpad.example/";
 constexpr WORD kTrayIconResource = 101;
 
 HICON loadTrayIcon()
@@ -34,11 +32,34 @@ std::optional<std::string> latestText(const nlohmann::json& info)
     return info.at("latest").get<std::string>();
 }
 
-// Page addresses fall back to the home page when missing or empty.
-std::string pageAddress(const char* key)
+// With web pages off the script names no page, and none is made up here.
+void openPage(const char* key)
 {
     const std::string address = scriptConfigString(currentScriptConfiguration(), key, "");
-    return address.empty() ? kHomePage : address;
+    if (address.empty()) {
+        EngineLogger::instance()->info("[TrayMgr] Web pages are off: no {} to open", key);
+        return;
+    }
+    OsPlatform_win32::instance()->openUrl(address);
+}
+
+std::string latestVersionPrefix()
+{
+    return scriptConfigString(currentScriptConfiguration(), "tray_latest_ver", "Latest ver:");
+}
+
+// What the update entry says when the check is over without a version: off, or failed.
+std::optional<std::string> checkOutcomeText(const nlohmann::json& info)
+{
+    if (!info.is_object() || !info.contains("check") || !info.at("check").is_string())
+        return std::nullopt;
+    const std::string check = info.at("check").get<std::string>();
+    const nlohmann::json configuration = currentScriptConfiguration();
+    if (check == "off")
+        return scriptConfigString(configuration, "tray_check_off", "Update check is off");
+    if (check == "failed")
+        return scriptConfigString(configuration, "tray_check_failed", "Update check failed");
+    return std::nullopt;
 }
 
 std::string currentVersionText(const nlohmann::json& configuration)
@@ -84,11 +105,14 @@ bool TrayMgr::init()
     tray->addEntry(Tray::Button(scriptConfigString(configuration, "tray_exit", "Exit"), [this] { requestExit(); }));
 
     curVerLabel->setText(currentVersionText(configuration));
-    // A feed that answered while the scripts started, before this menu existed, shows at once.
+    // A check that ended while the scripts started, before this menu existed, shows at once.
     nlohmann::json known;
     LuaScriptMgr::instance()->get_latest_info(known);
-    if (const std::optional<std::string> latest = latestText(known); latest && !latest->empty())
-        tryUpdateVersionInfo(known);
+    const std::optional<std::string> latest = latestText(known);
+    if ((latest && !latest->empty()) || checkOutcomeText(known)) {
+        versionInfo = known;
+        showScriptVersionInfo();
+    }
     return true;
 }
 
@@ -127,12 +151,12 @@ void TrayMgr::onStartupToggled(bool state)
 
 void TrayMgr::openHomePage()
 {
-    OsPlatform_win32::instance()->openUrl(pageAddress("home_url"));
+    openPage("home_url");
 }
 
 void TrayMgr::openUpgradePage()
 {
-    OsPlatform_win32::instance()->openUrl(pageAddress("upgrade_url"));
+    openPage("upgrade_url");
 }
 
 void TrayMgr::requestExit()
@@ -144,24 +168,36 @@ void TrayMgr::tryUpdateVersionInfo(const nlohmann::json& info)
 {
     versionInfo = info;
     EngineLogger::instance()->info("tryUpdateVersionInfo");
-    const std::string prefix = scriptConfigString(currentScriptConfiguration(), "tray_latest_ver", "Latest ver:");
     if (!checkUpdateButton)
         return;
 
     const std::optional<std::string> given = latestText(versionInfo);
     if (given && !given->empty()) {
         checkUpdateButton->setDisabled(false);
-        checkUpdateButton->setText(prefix + *given);
+        checkUpdateButton->setText(latestVersionPrefix() + *given);
         return;
     }
 
     LuaScriptMgr::instance()->get_latest_info(versionInfo);
-    const std::optional<std::string> asked = latestText(versionInfo);
-    if (!asked) {
+    showScriptVersionInfo();
+}
+
+// The script's latest version; without one, how its check ended (the entry has then nothing to
+// open).
+void TrayMgr::showScriptVersionInfo()
+{
+    const std::optional<std::string> latest = latestText(versionInfo);
+    const std::optional<std::string> outcome = checkOutcomeText(versionInfo);
+    if (outcome && (!latest || latest->empty())) {
+        checkUpdateButton->setDisabled(true);
+        checkUpdateButton->setText(*outcome);
+        return;
+    }
+    if (!latest) {
         checkUpdateButton->setDisabled(true);
         return;
     }
-    std::string text = prefix + *asked;
+    std::string text = latestVersionPrefix() + *latest;
     if (versionInfo.contains("pub_state") && versionInfo.at("pub_state").is_string()
         && !versionInfo.at("pub_state").get<std::string>().empty())
         text += " - " + versionInfo.at("pub_state").get<std::string>();

@@ -22,6 +22,8 @@ public:
     void requestExit();
 
 private:
+    void showScriptVersionInfo();
+
     nlohmann::json versionInfo;
     std::shared_ptr<Tray::Label> curVerLabel;
     std::shared_ptr<Tray::Button> checkUpdateButton;

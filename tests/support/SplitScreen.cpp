@@ -12,7 +12,7 @@ const char* const kMonitorNames[] = {"MORROWPAD-LEFT", "MORROWPAD-RIGHT"};
 
 } // namespace
 
-SplitScreen::SplitScreen(int column) : display_(XOpenDisplay(nullptr))
+SplitScreen::SplitScreen(int column, Primary primary) : display_(XOpenDisplay(nullptr))
 {
     if (!display_)
         throw std::runtime_error("cannot open the X display");
@@ -33,6 +33,7 @@ SplitScreen::SplitScreen(int column) : display_(XOpenDisplay(nullptr))
         monitor->height = height;
         monitor->mwidth = monitor->width / 4;
         monitor->mheight = height / 4;
+        monitor->primary = primary == (side == 0 ? Primary::Left : Primary::Right) ? True : False;
         if (side == 0)
             monitor->outputs[0] = resources->outputs[0];
         XRRSetMonitor(display_, root, monitor);

@@ -177,3 +177,17 @@ BOOL GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi)
     lpmi->dwFlags = monitor->primary ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }
+
+BOOL EnumDisplayMonitors(HDC hdc, LPCRECT lprcClip, MONITORENUMPROC lpfnEnum, LPARAM dwData)
+{
+    if (hdc || lprcClip || !lpfnEnum) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (const Monitor& monitor : currentMonitors()) {
+        RECT rect = monitor.rect;
+        if (!lpfnEnum(handleFor(monitor.rect), nullptr, &rect, dwData))
+            break;
+    }
+    return TRUE;
+}

@@ -239,8 +239,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
             XRaiseWindow(display, window->xwindow);
         }
     }
-    if (!(flags & SWP_NOMOVE))
+    if (!(flags & SWP_NOMOVE)) {
         XMoveWindow(display, window->xwindow, x, y);
+        // Another program's window is only moved; its hints are its own.
+        if (window->kind == WindowKind::Glfw)
+            win32::hintPosition(*window, x, y);
+    }
     if (!(flags & SWP_NOSIZE) && width > 0 && height > 0)
         XResizeWindow(display, window->xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))

@@ -5,7 +5,11 @@
 //   otherwise focus a window when it is mapped, whatever GLFW was told);
 // - topmost (SetWindowPos HWND_TOPMOST): _NET_WM_STATE_ABOVE;
 // - WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME, WS_SYSMENU: the functions of _MOTIF_WM_HINTS
-//   (the decorations there stay GLFW's).
+//   (the decorations there stay GLFW's);
+// - a position given with SetWindowPos: USPosition and PPosition in WM_NORMAL_HINTS, so that a
+//   window manager shows the window there instead of placing it where it likes. GLFW writes
+//   these hints anew at every change of size or resizability and drops the position then: a
+//   window is to be moved again right before it is shown.
 // Window managers drop _NET_WM_STATE when a window is withdrawn, so the states set here (and
 // those a GLFW window had when its handle was made) are written back while it is hidden, or
 // asked for again when it is shown: they hold over hide and show, as on Windows.
@@ -173,6 +177,29 @@ void applyStyle(HWND__& window)
     hints[0] |= kMwmHintsFunctions;
     hints[1] = functions;
     x11::writeProperty32(window.xwindow, motifHints, motifHints, hints);
+    trap.sync();
+}
+
+void hintPosition(HWND__& window, int x, int y)
+{
+    catchUpWithGlfw(window);
+    Display* display = x11::display();
+    if (!display || window.xwindow == None)
+        return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return;
+    x11::ErrorTrap trap;
+    long supplied = 0;
+    // GLFW's size limits and gravity stay as they are.
+    if (!XGetWMNormalHints(display, window.xwindow, hints, &supplied))
+        hints->flags = 0;
+    hints->flags |= USPosition | PPosition;
+    hints->x = x;
+    hints->y = y;
+    XSetWMNormalHints(display, window.xwindow, hints);
+    XFree(hints);
+    // GLFW maps the window on its own connection: the hint must be in the server before that.
     trap.sync();
 }
 

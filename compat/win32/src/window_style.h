@@ -16,6 +16,8 @@ void applyExtendedStyle(HWND__& window);
 void applyStyle(HWND__& window);
 // Adds or removes EWMH states, through the window manager when the window is mapped.
 void changeWindowStates(HWND__& window, unsigned states, bool add);
+// The position a program gave the window, for the window manager to keep when it shows it.
+void hintPosition(HWND__& window, int x, int y);
 // The styles a GLFW window starts with, read from its hints.
 void initialiseGlfwWindowStyles(HWND__& window);
 // Keeps the window's states when a window manager drops them on withdraw (PropertyNotify

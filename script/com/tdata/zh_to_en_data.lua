@@ -7,6 +7,8 @@ return {
         ["4"] = "Checking for updates...",
         ["5"] = "Exit",
         ["6"] = "Latest ver: ",
+        ["7"] = "Update check is off",
+        ["8"] = "Update check failed",
         ["100"] = "Fenn Timer",
         ["101"] = "{0} Home",
         ["120"] = "History not saved",

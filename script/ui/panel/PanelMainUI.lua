@@ -513,9 +513,11 @@ end
 
 function PanelMainUI.prototype:onUpgradeItemClicked()
     print("onUpgradeItemClicked")
-    if AppUrlConst.UpgradePage ~= "" then
-        zos.system.open_url(AppUrlConst.UpgradePage)
+    if AppUrlConst.UpgradePage == "" then
+        print("Web pages are off: the upgrade page is not opened")
+        return
     end
+    zos.system.open_url(AppUrlConst.UpgradePage)
 end
 
 -- The window follows the pointer, so the pointer's place in the document stays at the start.

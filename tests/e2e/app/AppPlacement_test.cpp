@@ -1,6 +1,9 @@
 // Where the hotkey opens the list: at the pointer (no caret on X11), above it where the list would
 // reach past the bottom of the work area, and always whole inside the work area of the monitor,
 // at every display scale. Panels along the left and the bottom edge reserve strips of the screen.
+// Where the list is at start and from the tray: centred on the primary monitor, whatever the
+// window manager would choose.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -8,6 +11,7 @@
 
 #include "AppTest.h"
 #include "DockPanel.h"
+#include "KeyRecorder.h"
 #include "SplitScreen.h"
 
 #include <X11/Xatom.h>
@@ -99,8 +103,7 @@ TEST_P(ListPlacement, TheWholeListOpensInsideTheWorkArea)
             SCOPED_TRACE(std::to_string(place.pointerX) + "," + std::to_string(place.pointerY) +
                          (hideFirst ? " hidden first" : " while shown"));
             if (hideFirst) {
-                typeKeys({"Escape"});
-                ASSERT_TRUE(waitViewable(window, false));
+                ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
             }
             moveMouse(place.pointerX, place.pointerY);
             pressHotkey();
@@ -136,6 +139,61 @@ TEST_F(AppTest, TheListOpensInsideThePointersHalfOfASplitScreen)
         EXPECT_TRUE(inside(windowBox(window), c.half));
     }
     stopCleanly();
+}
+
+// At start the list's top-left corner is where a window of config.toml's size would be centred on
+// the screen; the window manager, which places a window that does not say where it goes, keeps
+// out of it, also when another window is in the middle.
+TEST_F(AppTest, TheListStartsWhereAWindowOfTheConfiguredSizeWouldBeCentred)
+{
+    struct Case {
+        const char* name;
+        const char* configuration; // config/config.toml; none when empty
+        bool windowInTheMiddle;
+        int x, y;
+    };
+    for (const Case& c : {Case{"400 x 250 by default", "", false, 760, 415},
+                          Case{"1000 x 800", "[app]\nwidth = 1000\nheight = 800\n", false, 460, 140},
+                          Case{"another window in the middle", "", true, 760, 415}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "config/config.toml");
+        if (*c.configuration)
+            dir.write("config/config.toml", c.configuration);
+        std::optional<testsupport::KeyRecorder> middle;
+        if (c.windowInTheMiddle)
+            middle.emplace(testsupport::WindowGeometry{560, 290, 800, 500});
+        start();
+        EXPECT_TRUE(waitForPosition(window, c.x, c.y)) << windowBox(window).x << "," << windowBox(window).y;
+        stopCleanly();
+    }
+}
+
+// A screen split in two: the list at start and from the tray's "Show App" is centred on the
+// primary half, wherever the pointer is.
+TEST_F(AppTest, TheListAtStartAndFromTheTrayIsCentredOnThePrimaryHalfOfASplitScreen)
+{
+    using Primary = testsupport::SplitScreen::Primary;
+    struct Case {
+        Primary primary;
+        Box half;
+        int pointerX;
+        Placement atStart, fromTray; // the list's corner: 400 x 250 centred, and itself centred
+    };
+    for (const Case& c : {Case{Primary::Left, {0, 0, 960, 1080}, 1500, {0, 0, 280, 415}, {0, 0, 341, 315}},
+                          Case{Primary::Right, {960, 0, 960, 1080}, 400, {0, 0, 1240, 415}, {0, 0, 1301, 315}}}) {
+        SCOPED_TRACE(c.primary == Primary::Left ? "primary left" : "primary right");
+        const testsupport::SplitScreen split(960, c.primary);
+        moveMouse(c.pointerX, 540);
+        start();
+        EXPECT_TRUE(waitForPosition(window, c.atStart.x, c.atStart.y))
+            << windowBox(window).x << "," << windowBox(window).y;
+        ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
+        ASSERT_TRUE(showListFromTray()) << app->output();
+        EXPECT_TRUE(waitForPosition(window, c.fromTray.x, c.fromTray.y))
+            << windowBox(window).x << "," << windowBox(window).y;
+        EXPECT_TRUE(inside(windowBox(window), c.half));
+        stopCleanly();
+    }
 }
 
 } // namespace

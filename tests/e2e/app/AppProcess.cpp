@@ -113,6 +113,14 @@ bool exitedWith(std::optional<int> status, int code)
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 std::vector<std::string> unexpectedErrors(const std::string& log, const std::vector<std::string>& expected)
 {
     // Engine and script logger levels, the script's own error lines and Lua errors of UI handlers.

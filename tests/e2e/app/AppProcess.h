@@ -61,6 +61,9 @@ private:
 bool exitedWithZero(std::optional<int> status);
 bool exitedWith(std::optional<int> status, int code);
 
+// How many times part occurs in text (a line in a log, say).
+std::size_t occurrences(const std::string& text, const std::string& part);
+
 // The lines of a log that report a failure (engine or script errors, Lua errors), leaving out
 // those that contain one of the expected texts.
 std::vector<std::string> unexpectedErrors(const std::string& log, const std::vector<std::string>& expected = {});

@@ -85,8 +85,9 @@ TEST_F(AppTest, UnreadableDataFileStopsTheStartAndStaysAsItWas)
 TEST_F(AppTest, SimplifiedChineseSystemGetsChineseTextsAndDemoEntries)
 {
     start({.lang = "zh_CN.UTF-8"});
+    // Without config/services.json the update check is off.
     const std::vector<std::string> labels = {"显示", "开机自启", "Morrowpad 官网", "当前版本: v0.5.2 - alpha",
-                                             "正在检查更新...", "退出"};
+                                             "更新检查已关闭", "退出"};
     for (const std::string& label : labels)
         EXPECT_TRUE(notificationArea.waitForEntry(label)) << label;
     ASSERT_TRUE(typeIntoShownList({"Return"}, pasteKeystroke));
@@ -157,8 +158,9 @@ TEST_F(AppTest, ScriptConfigurationOfWrongTypesOrNoneTakesTheDefaults)
                                      c.name + "' }) return true end\n"
                                      "return app\n");
         start();
+        // The update check is off (no config/services.json): its entry says so in the default text.
         const std::vector<std::string> labels = {"Show App", "Launch on startup", "Morrowpad", "Current ver:",
-                                                 "Checking for updates...", "Exit"};
+                                                 "Update check is off", "Exit"};
         for (const std::string& label : labels) {
             const auto entry = notificationArea.entry(label);
             ASSERT_TRUE(entry) << label << "\n" << app->output();

@@ -116,6 +116,14 @@ bool AppTest::typeThroughGrab(const std::string& keys, const std::vector<std::st
     return false;
 }
 
+bool AppTest::showListFromTray()
+{
+    const auto watches = [&] { return occurrences(app->output(), "[info] registerRawInput"); };
+    const std::size_t before = watches();
+    return notificationArea.clickEntry("Show App") && waitViewable(window, true)
+        && eventually([&] { return watches() > before; });
+}
+
 std::vector<std::string> AppTest::presses()
 {
     std::vector<std::string> pressed;

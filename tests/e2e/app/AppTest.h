@@ -61,6 +61,9 @@ protected:
     // whose keys came straight to the recorder is typed again once their releases arrived.
     // False when no round went through a grab within the time.
     bool typeThroughGrab(const std::string& keys, const std::vector<std::string>& releases);
+    // The tray's "Show App"; true once the list is on screen and the program says its
+    // outside-click watch is on.
+    bool showListFromTray();
     // The keys pressed in the recorder so far ("press <keysym>"). Releases are left out: the
     // release of the key that hides the list reaches the program, as it does once a hook is gone.
     std::vector<std::string> presses();

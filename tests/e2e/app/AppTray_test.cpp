@@ -93,14 +93,6 @@ Launch readLaunch(const std::filesystem::path& entry)
     return launch;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 TEST_F(AppTest, LaunchOnStartupWritesAndRemovesTheAutostartEntryAndTheSetting)
 {
     start();
@@ -198,28 +190,44 @@ TEST_F(AppTest, NotificationAreaThatComesAfterTheProgramGetsItsMenu)
 TEST_F(AppTest, TheListShownFromTheTrayCanBeClosed)
 {
     start();
-    typeKeys({"Escape"});
-    ASSERT_TRUE(waitViewable(window, false));
-    // Shown once the program says the outside-click watch is on.
-    const auto showFromTray = [&] {
-        const std::size_t watches = occurrences(app->output(), "[info] registerRawInput");
-        return notificationArea.clickEntry("Show App") && waitViewable(window, true)
-            && eventually([&] { return occurrences(app->output(), "[info] registerRawInput") > watches; });
-    };
+    ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
 
-    ASSERT_TRUE(showFromTray()) << app->output();
+    ASSERT_TRUE(showListFromTray()) << app->output();
     click(1700, 950);
     EXPECT_TRUE(waitViewable(window, false)) << "a click outside hides it";
     // The click went to the desktop; the user goes back to the program they type in.
     focusWindow(recorder->window());
 
-    ASSERT_TRUE(showFromTray()) << app->output();
+    ASSERT_TRUE(showListFromTray()) << app->output();
     const std::size_t keysOn = occurrences(app->output(), "[info] enableHooks");
     pressHotkey();
     ASSERT_TRUE(eventually([&] { return occurrences(app->output(), "[info] enableHooks") > keysOn; }))
         << app->output();
-    typeKeys({"Escape"});
-    EXPECT_TRUE(waitViewable(window, false)) << "the hotkey gave it its keys";
+    EXPECT_TRUE(typeIntoShownList({"Escape"}, {})) << "the hotkey gave it its keys";
+    stopCleanly();
+}
+
+// The list shown from the tray leaves the keyboard alone: what is typed, its own four keys
+// included, reaches the program the user types in, and the list stays as it is. The log must show
+// no keyboard hook either: a hook whose program is too busy to answer lets keys go on, so on a
+// loaded machine the keys alone could miss one.
+TEST_F(AppTest, TheListShownFromTheTrayLeavesEveryKeyToTheFocusedProgram)
+{
+    start();
+    ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
+    const std::size_t keysOn = occurrences(app->output(), "[info] enableHooks");
+    ASSERT_TRUE(showListFromTray()) << app->output();
+
+    recorder->clear();
+    const std::vector<std::string> keys = {"Down", "Up", "Down", "Return", "a", "Escape"};
+    typeKeys(keys);
+    std::vector<std::string> typed;
+    for (const std::string& key : keys)
+        typed.push_back("press " + key);
+    EXPECT_TRUE(eventually([&] { return presses() == typed; })) << ::testing::PrintToString(presses());
+    EXPECT_TRUE(isViewable(window));
+    EXPECT_EQ(pasted(), std::vector<std::string>{});
+    EXPECT_EQ(occurrences(app->output(), "[info] enableHooks"), keysOn) << app->output();
     stopCleanly();
 }
 
@@ -236,24 +244,23 @@ TEST_F(AppTest, ExitEndsTheProgramWithTheHistorySaved)
 
 class UpdateFeed : public AppTest {
 protected:
-    // Starts with the feed answering body; once the answer is in, hides the list and shows it
-    // again with the hotkey, as a user would.
-    void startAndShowAgain(const std::string& body, const std::string& answerTaken)
+    // Starts with the store answering as given; once the answer is taken, hides the list and
+    // shows it again with the hotkey, as a user would.
+    void startAndShowAgain(const std::vector<testsupport::FixedAnswer>& answers, const std::string& answerTaken)
     {
-        server = std::make_unique<testsupport::HttpTestServer>(std::nullopt, feedAnswering(body));
+        server = std::make_unique<testsupport::HttpTestServer>(std::nullopt, answers);
         start({.servicesJson = localServices(server->url(""))});
         ASSERT_TRUE(server->waitForRequest(feedPath, std::chrono::seconds(10)));
         ASSERT_TRUE(app->waitForOutput(answerTaken)) << app->output();
-        typeKeys({"Escape"});
-        ASSERT_TRUE(waitViewable(window, false));
+        ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
         pressHotkey();
     }
 
     std::unique_ptr<testsupport::HttpTestServer> server;
 };
 
-// The tray shows any answered version; the panel compares it at every show and shows its badge
-// for a newer one.
+// The tray shows any answered version; the panel compares it, number by number, at every show
+// and shows its badge for a newer one.
 TEST_F(UpdateFeed, AnsweredVersionReachesTheTrayAndThePanelsComparison)
 {
     struct Case {
@@ -262,11 +269,11 @@ TEST_F(UpdateFeed, AnsweredVersionReachesTheTrayAndThePanelsComparison)
         std::size_t lines; // the update check's own line, if it logs this one, and the panel's
         bool badge;
     };
-    // "v0.5.10" compares lower than "v0.5.2" as text.
     for (const Case& c : {Case{"v9.9.9", "Find new version: v9.9.9", 2, true},
-                          Case{"v0.5.10", "Current is latest version: v0.5.10", 1, false}}) {
+                          Case{"v0.5.10", "Find new version: v0.5.10", 2, true},
+                          Case{"v0.4.10", "Current is latest version: v0.4.10", 1, false}}) {
         SCOPED_TRACE(c.latest);
-        startAndShowAgain(latestIs(c.latest), "Server Version: " + c.latest);
+        startAndShowAgain(feedAnswering(latestIs(c.latest)), "Server Version: " + c.latest);
         EXPECT_TRUE(notificationArea.waitForEntry("Latest ver: " + c.latest)) << app->output();
         // Counted in the script log; the same lines also go to standard output.
         EXPECT_TRUE(eventually([&] { return occurrences(app->output(), "[script] [debug] " + c.comparison) == c.lines; }))
@@ -281,15 +288,44 @@ TEST_F(UpdateFeed, AnsweredVersionReachesTheTrayAndThePanelsComparison)
     }
 }
 
-// A "latest" that is not a text is no answer: the tray keeps checking and the list still shows.
+// A "latest" that is not a version is no answer: the log says it was ignored, the tray that the
+// check failed, and the list still shows.
 TEST_F(UpdateFeed, LatestThatIsNoTextIsIgnored)
 {
-    startAndShowAgain(R"({"latest": 5})", "[ScriptingMgr] [init] successfully!");
+    startAndShowAgain(feedAnswering(R"({"latest": 5})"),
+                      "Ignored the store's latest version, which is not a version: 5");
     EXPECT_TRUE(isViewable(window));
-    EXPECT_TRUE(notificationArea.waitForEntry("Checking for updates..."));
-    sleepFor(std::chrono::milliseconds(500));
+    EXPECT_TRUE(notificationArea.waitForEntry("Update check failed")) << app->output();
     EXPECT_EQ(app->output().find("Server Version"), std::string::npos) << app->output();
     stopCleanly();
+}
+
+// A check that is off or fails says so in the tray instead of checking for the whole run; its
+// entry then has no page to open.
+TEST_F(UpdateFeed, TheTraySaysWhenTheCheckIsOffOrFailed)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> storeStatus; // none: no services file, so the check is off
+        std::string entry;
+    };
+    for (const Case& c : {Case{"off", std::nullopt, "Update check is off"},
+                          Case{"store error", 500, "Update check failed"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.storeStatus) {
+            server = std::make_unique<testsupport::HttpTestServer>(
+                std::nullopt, std::vector<testsupport::FixedAnswer>{{feedPath, *c.storeStatus, "{}"}});
+            start({.servicesJson = localServices(server->url(""))});
+            EXPECT_TRUE(app->waitForOutput("Update check failed: no latest version in the answer (status "
+                                           + std::to_string(*c.storeStatus) + ")"))
+                << app->output();
+        } else {
+            start();
+        }
+        ASSERT_TRUE(notificationArea.waitForEntry(c.entry)) << app->output();
+        EXPECT_FALSE(notificationArea.entry(c.entry)->enabled);
+        stopCleanly();
+    }
 }
 
 TEST_F(AppTest, EachHotkeyPressSendsAUsageReportWithoutLoggingTheSecret)

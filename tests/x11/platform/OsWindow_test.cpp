@@ -1,10 +1,15 @@
 // Engine windows under a window manager (openbox): sizes, visibility and the hide flag,
-// iconifying, topmost and frame, the title, and the native styles a script sets.
+// iconifying, topmost and frame, the title, the native styles a script sets, and where a window
+// shows.
 #include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "PlatformSession.h"
+#include "SplitScreen.h"
 #include "platform/OsWindow.h"
 
 namespace {
@@ -108,6 +113,44 @@ TEST_F(EngineWindow, TaskbarAndFrameStylesGoBackAndForth)
     EXPECT_FALSE(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_THICKFRAME);
     window->setEnableSizebox(true);
     EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_THICKFRAME);
+}
+
+// The window manager places a window that does not say where it goes. A hidden window shows
+// where it was put, also after changes of its size and resizability (which rewrite the hints the
+// window manager goes by) and when it is shown the moment it was moved.
+TEST_F(EngineWindow, ShownWhereItWasPutWhateverTheWindowManagerWouldChoose)
+{
+    for (const std::pair<int, int>& place : {std::pair{100, 50}, std::pair{1300, 600}, std::pair{37, 611}}) {
+        SCOPED_TRACE(std::to_string(place.first) + "," + std::to_string(place.second));
+        window->setVisible(false);
+        ASSERT_TRUE(platformtest::pumpUntil([&] { return !window->isVisible(); }));
+        window->setPosition(place);
+        window->setResizable(false);
+        window->setSize({278, 450}, false);
+        window->show();
+        EXPECT_TRUE(platformtest::pumpUntil([&] { return window->isVisible() && window->getPosition() == place; }))
+            << window->getPosition().first << "," << window->getPosition().second;
+    }
+}
+
+// Centred on the primary monitor, also where the screen is split into two.
+TEST_F(EngineWindow, MovedToTheMiddleOfThePrimaryMonitor)
+{
+    using Primary = testsupport::SplitScreen::Primary;
+    struct Case {
+        std::optional<Primary> split;
+        std::pair<int, int> place; // of a 400 x 250 window
+    };
+    for (const Case& c : {Case{std::nullopt, {760, 415}}, Case{Primary::Left, {280, 415}},
+                          Case{Primary::Right, {1240, 415}}}) {
+        SCOPED_TRACE(c.split ? (*c.split == Primary::Left ? "left" : "right") : "whole screen");
+        std::optional<testsupport::SplitScreen> split;
+        if (c.split)
+            split.emplace(960, *c.split);
+        window->moveToCenter();
+        EXPECT_TRUE(platformtest::pumpUntil([&] { return window->getPosition() == c.place; }))
+            << window->getPosition().first << "," << window->getPosition().second;
+    }
 }
 
 } // namespace

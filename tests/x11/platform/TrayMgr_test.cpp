@@ -44,6 +44,12 @@ protected:
         ASSERT_TRUE(TrayMgr::instance()->init());
         std::tie(busName, itemPath) = host->waitForItem("Morrowpad");
         menuPath = traytest::servedWhile([this] { return host->client().itemMenuPath(busName, itemPath); }).value_or("");
+        // The menu's entries reach the bus a moment after the item: the kit mirrors them while
+        // this thread pumps.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (menu().size() != 9 && std::chrono::steady_clock::now() < deadline)
+            continue;
+        ASSERT_EQ(menu().size(), 9u);
         script("calls = {} App.set_startup = function(state) table.insert(calls, state) end");
     }
 
@@ -138,6 +144,37 @@ TEST_F(TrayMgrTest, VersionInformationSetsTheUpdateEntry)
     TrayMgr::instance()->tryUpdateVersionInfo({{"latest", 7}});
     EXPECT_FALSE(menu().at(6).enabled);
     EXPECT_EQ(menu().at(6).label, "Latest ver:v0.7.0 - beta");
+}
+
+// A check that ended without a version says how it ended, and there is no page to open then.
+TEST_F(TrayMgrTest, ACheckThatEndedWithoutAVersionSaysSo)
+{
+    struct Case {
+        const char* info;
+        std::string label;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"{ latest = '', check = 'off' }", "Update check is off", false},
+                          Case{"{ latest = '', check = 'failed' }", "Update check failed", false},
+                          Case{"{ latest = 'v0.6.0', check = 'answered' }", "Latest ver:v0.6.0", true}}) {
+        SCOPED_TRACE(c.info);
+        script(std::string("App.get_latest_info = function() return ") + c.info + " end");
+        TrayMgr::instance()->tryUpdateVersionInfo(nlohmann::json());
+        EXPECT_EQ(menu().at(6).label, c.label);
+        EXPECT_EQ(menu().at(6).enabled, c.enabled);
+    }
+}
+
+// With web pages off the script names no page: the entries open nothing and say so.
+TEST_F(TrayMgrTest, PageEntriesWithoutAnAddressOpenNothing)
+{
+    for (const auto& [entry, key] : {std::pair{3, "home_url"}, std::pair{6, "upgrade_url"}}) {
+        SCOPED_TRACE(key);
+        const int id = menu().at(entry).id;
+        const std::string log = logOf([&] { click(id); });
+        EXPECT_NE(log.find(std::string("[TrayMgr] Web pages are off: no ") + key + " to open"), std::string::npos)
+            << log;
+    }
 }
 
 // The way the application's updater hands the tray its findings.

@@ -7,8 +7,10 @@
 // - A handle names a monitor's rectangle; GetMonitorInfoW fails once no monitor has it.
 // - rcWork is the monitor's part of the desktop's work area (_NET_WORKAREA, one rectangle for
 //   all monitors on X11); the whole monitor where the two do not meet.
-// Limits: no EnumDisplayMonitors, MonitorFromWindow or MonitorFromRect, no device names, no
-// per-monitor DPI.
+// - EnumDisplayMonitors names every monitor of the desktop once, in the server's order; the
+//   primary one is found by its MONITORINFOF_PRIMARY (on X11 it need not hold the point 0,0).
+// Limits: EnumDisplayMonitors takes no device context and no clip rectangle; no
+// MonitorFromWindow or MonitorFromRect, no device names, no per-monitor DPI.
 #include "win32/types.h"
 
 struct HMONITOR__;
@@ -26,6 +28,8 @@ struct MONITORINFO {
     DWORD dwFlags;
 };
 using LPMONITORINFO = MONITORINFO*;
+using MONITORENUMPROC = BOOL(CALLBACK*)(HMONITOR, HDC, LPRECT, LPARAM);
 
 HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags);
 BOOL GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi);
+BOOL EnumDisplayMonitors(HDC hdc, LPCRECT lprcClip, MONITORENUMPROC lpfnEnum, LPARAM dwData);

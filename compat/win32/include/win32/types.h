@@ -51,6 +51,8 @@ struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
 struct HMENU__;
 using HMENU = HMENU__*;
+struct HDC__;
+using HDC = HDC__*;
 using HGLOBAL = HANDLE;
 
 #ifndef FALSE
@@ -85,3 +87,5 @@ struct RECT {
     LONG right;
     LONG bottom;
 };
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;

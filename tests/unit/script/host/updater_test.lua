@@ -30,7 +30,8 @@ function T.AnswerWithALatestVersionIsKeptLoggedAndShown()
     -- latest -> the comparison's log line
     local cases = {
         { "v0.5.2", "Current is latest version: v0.5.2" },
-        { "v0.5.10", "Current is latest version: v0.5.2" },
+        { "v0.5.10", "Find new version: v0.5.10" },
+        { "v0.4.99", "Current is latest version: v0.5.2" },
         { "v0.6.0", "Find new version: v0.6.0" },
         { "v0.5.2.1", "Find new version: v0.5.2.1" },
     }
@@ -43,23 +44,30 @@ function T.AnswerWithALatestVersionIsKeptLoggedAndShown()
         end)
         local updater = answeredUpdater('{"latest": "' .. case[1] .. '"}')
         check.eq(updater:getLatestVersion(), case[1])
+        check.eq(updater:getCheckState(), "answered")
+        check.eq(updater:isNewerVersion(case[1]), case[2]:find("^Find") ~= nil)
         check.eq(printedAfter(printed), { "Server Version: " .. case[1], "Current Version: v0.5.2", case[2] })
         check.eq(harness.logged("tryUpdateVersionInfo") - trayUpdates, 1, "the tray reads the new version")
         check.eq(emitted, { { latest = case[1] } })
     end
 end
 
-function T.AnswersWithoutAUsableVersionChangeNothing()
-    -- body of the answer (a number: a JSON text of that many bytes) -> the one line it prints, if any
+-- A check without a version is over all the same: the tray hears that it failed.
+function T.AnswersWithoutAUsableVersionEndTheCheckAsFailed()
+    local noVersion = "Update check failed: no latest version in the answer (status 200)"
+    local ignored = "Ignored the store's latest version, which is not a version: "
+    -- body of the answer (a number: a JSON text of that many bytes) -> the one line it prints
     local cases = {
-        { '"{}"', nil },
-        { "{}", nil },
-        { '{"latest": ""}', nil },
-        { '{"latest": 5}', nil },
-        { '{"latest": true}', nil },
-        { '{"latest": ["v9"]}', nil },
-        { '{"latest": "v' .. string.rep("9", 300) .. '"}', nil },
-        { 5 * 1024 * 1024, nil },
+        { '"{}"', noVersion },
+        { "{}", noVersion },
+        { '{"latest": ""}', ignored .. '""' },
+        { '{"latest": 5}', ignored .. "5" },
+        { '{"latest": true}', ignored .. "true" },
+        { '{"latest": ["v9"]}', ignored .. '["v9"]' },
+        { '{"latest": "v0.6.0-beta"}', ignored .. '"v0.6.0-beta"' },
+        { '{"latest": "latest"}', ignored .. '"latest"' },
+        { '{"latest": "v' .. string.rep("9", 300) .. '"}', ignored .. '"v' .. string.rep("9", 298) .. '... (303 bytes)' },
+        { 5 * 1024 * 1024, "Update check failed: no latest version in the answer (status 0)" },
         { '{"errors": ["no such game"], "latest": "v9.0.0"}', 'Error onGetUpdateInfo: ["no such game"]' },
         { '{"errors": {"code": 4, "message": "no \\"game\\""}}', 'Error onGetUpdateInfo: {"code":4,"message":"no \\"game\\""}' },
         { '{"errors": ["' .. string.rep("e", 1000) .. '"]}',
@@ -71,15 +79,21 @@ function T.AnswersWithoutAUsableVersionChangeNothing()
         local updater = answeredUpdater(case[1])
         local lines = printedAfter(printed)
         check.eq(updater:getLatestVersion(), "", "case " .. i)
-        check.eq(harness.logged("tryUpdateVersionInfo"), trayUpdates, "case " .. i)
+        check.eq(updater:getCheckState(), "failed", "case " .. i)
+        check.eq(harness.logged("tryUpdateVersionInfo") - trayUpdates, 1, "case " .. i)
         check.eq(lines, { case[2] }, "case " .. i)
     end
 end
 
 function T.NoRequestWithoutAStoreAddress()
     files.useServices(files.without(files.services(harness.serve({})), "store"))
-    require("client.UpdaterMgr").UpdaterMgr:getInstance():tryGetLatestVersion()
+    local trayUpdates = harness.logged("tryUpdateVersionInfo")
+    local updater = require("client.UpdaterMgr").UpdaterMgr:getInstance()
+    check.eq(updater:getCheckState(), "checking")
+    updater:tryGetLatestVersion()
     check.eq(files.printedLine('[Services] update check off: no "store" in config/services.json'), true)
+    check.eq(updater:getCheckState(), "off")
+    check.eq(harness.logged("tryUpdateVersionInfo") - trayUpdates, 1, "the tray hears that the check is off")
     check.eq(harness.pump_until(function()
         return harness.logged("get response") > 0
     end), false, "no answer arrives")

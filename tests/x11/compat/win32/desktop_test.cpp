@@ -1,9 +1,11 @@
 // Focus, geometry and caret queries against real windows under a window manager.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -151,6 +153,40 @@ TEST(Desktop, MonitorsOfASplitScreen)
     EXPECT_FALSE(GetMonitorInfoW(rightHalf, &info));
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({1000, 10}, MONITOR_DEFAULTTONULL), &info));
     EXPECT_EQ(text(info.rcMonitor), "0,0,1920,1080");
+}
+
+// Every monitor once, the primary one marked: the one the split names, the first otherwise.
+TEST(Desktop, EnumeratedMonitorsOfASplitScreenAndTheirPrimary)
+{
+    using Primary = testsupport::SplitScreen::Primary;
+    const std::string left = "0,0,700,1080", right = "700,0,1920,1080";
+    struct Case {
+        Primary primary;
+        std::vector<std::string> monitors; // in any order, the primary one first and marked "*"
+    };
+    for (const Case& c : {Case{Primary::NotSet, {"*" + left, right}}, Case{Primary::Left, {"*" + left, right}},
+                          Case{Primary::Right, {"*" + right, left}}}) {
+        SCOPED_TRACE(static_cast<int>(c.primary));
+        const testsupport::SplitScreen split(700, c.primary);
+        std::vector<std::string> monitors;
+        ASSERT_TRUE(EnumDisplayMonitors(
+            nullptr, nullptr,
+            [](HMONITOR monitor, HDC, LPRECT rect, LPARAM found) -> BOOL {
+                MONITORINFO info{};
+                info.cbSize = sizeof info;
+                EXPECT_TRUE(GetMonitorInfoW(monitor, &info));
+                EXPECT_EQ(text(info.rcMonitor), text(*rect));
+                const std::string mark = (info.dwFlags & MONITORINFOF_PRIMARY) ? "*" : "";
+                reinterpret_cast<std::vector<std::string>*>(found)->push_back(mark + text(*rect));
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&monitors)));
+        std::ranges::sort(monitors);
+        EXPECT_EQ(monitors, c.monitors);
+    }
+    const RECT clip{0, 0, 10, 10};
+    EXPECT_FALSE(EnumDisplayMonitors(nullptr, &clip, [](HMONITOR, HDC, LPRECT, LPARAM) -> BOOL { return TRUE; }, 0))
+        << "no clip rectangle";
 }
 
 } // namespace
