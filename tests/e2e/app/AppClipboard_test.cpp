@@ -189,8 +189,7 @@ TEST_F(AppTest, ACopyWhoseOwnerAnswersWithinTheLimitIsRecorded)
 TEST_F(AppTest, TheListComesUpWhileACopyIsBeingRead)
 {
     start();
-    typeKeys({"Escape"});
-    ASSERT_TRUE(waitViewable(window, false)) << "the list of the start is put away";
+    ASSERT_TRUE(typeIntoShownList({"Escape"}, {})) << "the list of the start is put away";
     const std::string limitMet = "[ClipboardMgr] Clipboard read failed: the owner stopped answering";
     for (const std::string held : {"TARGETS", "UTF8_STRING"}) {
         SCOPED_TRACE(held);
@@ -204,8 +203,7 @@ TEST_F(AppTest, TheListComesUpWhileACopyIsBeingRead)
             pressHotkey();
             owner.release();
             recorded = eventually([&] { return newestRecord(dataFile()) == text; }, std::chrono::seconds(20));
-            typeKeys({"Escape"});
-            EXPECT_TRUE(waitViewable(window, false));
+            EXPECT_TRUE(typeIntoShownList({"Escape"}, {}));
             if (!recorded) {
                 EXPECT_NE(app->output().find(limitMet, logged), std::string::npos) << app->output().substr(logged);
             }

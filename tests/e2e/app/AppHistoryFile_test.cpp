@@ -32,14 +32,6 @@ const std::string refusedSave = "[ZDB] Not saved: data/history.mdb. ";
 const std::vector<std::string> failedSaveLines = {"[JsonDb] Cannot open file: data/history.mdb.",
                                                   "[JsonDb] Cannot write file: data/history.mdb.", failedSave};
 
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 std::vector<std::string> texts(const json& data)
 {
     std::vector<std::string> found;

@@ -28,8 +28,7 @@ TEST_F(AppTest, HotkeyPutsTheListAtThePointerOrAboveItNearTheBottom)
 {
     start();
     EXPECT_TRUE(showListAt(300, 200));
-    typeKeys({"Escape"});
-    ASSERT_TRUE(waitViewable(window, false));
+    ASSERT_TRUE(typeIntoShownList({"Escape"}, {}));
 
     // No caret on X11: with the pointer near the bottom the window's bottom edge is at the pointer.
     const int height = windowBox(window).height;
@@ -74,15 +73,21 @@ TEST_F(AppTest, PinnedListStaysThroughPasteAndEscapeAndShowsANewCopyAtOnce)
 
     typeKeys({"Return"});
     EXPECT_EQ(nthPaste(1), welcomeLine);
-    sleepFor(std::chrono::milliseconds(500));
+    // A list that hides does so before its paste is typed.
     EXPECT_TRUE(isViewable(window)) << "a paste leaves a pinned list on screen";
 
     const std::uint64_t before = pixelsHash(topOfList(box));
     ASSERT_TRUE(copyAndWaitForSave("a new copy shows at the top"));
     EXPECT_TRUE(eventually([&] { return pixelsHash(topOfList(box)) != before; })) << "the pinned list is rebuilt";
 
-    typeKeys({"Escape"});
-    sleepFor(std::chrono::milliseconds(500));
+    // Escape on a pinned list only gives the keys back; a round the busy program let go on is
+    // typed again.
+    EXPECT_EQ(failedRounds(1, [&] {
+                  const std::size_t keysOff = occurrences(app->output(), "[info] disableHooks");
+                  typeKeys({"Escape"});
+                  return eventually([&] { return occurrences(app->output(), "[info] disableHooks") > keysOff; });
+              }),
+              0);
     EXPECT_TRUE(isViewable(window)) << "Escape leaves a pinned list on screen";
     stopCleanly();
 }
