@@ -12,13 +12,14 @@
 #include "../compat/tray/TrayHost.h"
 #include "TempDir.h"
 #include "core/BaseApp.h"
+#include "glibsupport/MainContextPump.h"
 #include "platform/TrayMgr.h"
 
 namespace {
 
 using testsupport::MenuItem;
 
-// Runs first, before the process has a bus with a notification area.
+// A session with no bus at all (every test is its own process).
 TEST(TrayMgrWithoutHost, TheProgramGoesOnWithoutATray)
 {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -30,7 +31,8 @@ TEST(TrayMgrWithoutHost, TheProgramGoesOnWithoutATray)
 
 class TrayMgrTest : public scripttest::ScriptHostFixture {
 protected:
-    // One bus for the process: the program's connection to it lives as long as the process.
+    // One bus and one tray for the process, as in the program: a tray made again in the same
+    // process meets the indicator library's leftovers of the last one.
     static void SetUpTestSuite()
     {
         ScriptHostFixture::SetUpTestSuite();
@@ -64,10 +66,10 @@ protected:
     void click(int id)
     {
         ASSERT_TRUE(traytest::servedWhile([this, id] { return host->client().menuClick(busName, menuPath, id); }));
-        traytest::servedWhile([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            return 0;
-        });
+        // The menu answers a click before acting on it: by the answer its action waits, ready,
+        // in GLib's context.
+        while (glibsupport::dispatchMainContextPending() > 0)
+            continue;
     }
 
     std::filesystem::path autostartEntry() const { return config / "autostart" / "Morrowpad.desktop"; }
