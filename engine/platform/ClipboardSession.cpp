@@ -59,6 +59,8 @@ const char* ownerFailure(DWORD error)
                "from the copy)";
     case ERROR_NOT_ENOUGH_MEMORY:
         return "[ClipboardMgr] Clipboard read failed: the text does not fit in memory";
+    case ERROR_NOT_SUPPORTED:
+        return "[ClipboardMgr] Clipboard read failed: the owner refused to hand over what it offered";
     default:
         return nullptr;
     }

@@ -350,6 +350,9 @@ private:
         }
         case Delivery::Never:
             break;
+        case Delivery::Refused:
+            notify(request, None);
+            break;
         }
     }
 

@@ -35,6 +35,7 @@ enum class Delivery {
     Incremental, // by INCR with its size, in pieces of 64 KiB, each as soon as asked for
     Trickle,     // by INCR, a byte every 200 ms (well within any wait for the next chunk), without end
     Never,       // no answer at all
+    Refused,     // offered in TARGETS, but refused when asked for
 };
 
 struct OfferedTarget {

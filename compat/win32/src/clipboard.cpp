@@ -21,13 +21,15 @@
 //   that a slow owner's copy is read then rather than lost. Past the limit a read that has not
 //   ended fails: with WAIT_TIMEOUT when the owner never answered (TARGETS or data), ERROR_TIMEOUT
 //   when it had begun sending; a text that does not fit in memory fails with
-//   ERROR_NOT_ENOUGH_MEMORY. A session remembers a failed format, so it is never waited for twice.
+//   ERROR_NOT_ENOUGH_MEMORY, and data that its owner refused (or that could not be read) with
+//   ERROR_NOT_SUPPORTED. A session remembers a failed format, so it is never waited for twice.
 //   An owner that takes the clipboard while OpenClipboard asks its predecessor is asked in turn.
 // - The data always comes from the owner whose targets the session saw: when the clipboard
 //   changed in between (the same window may take it again with new data), the transfer fails
 //   (ERROR_INVALID_DATA) and the change's own WM_CLIPBOARDUPDATE follows.
 // - Copies that nobody read: a copy is done with once data of it was read, it was found without
-//   text, a reader that saw its offer emptied the clipboard, or its read failed at the limit.
+//   text, a reader that saw its offer emptied the clipboard, or its read failed for its owner's
+//   sake (the limit, memory, a refusal).
 //   EmptyClipboard ends a read of the copy still under way (it raises no update). An OpenClipboard
 //   that comes after copies nobody was done with succeeds with a last error that tells, once,
 //   what became of them, oldest first and one kind per open: ERROR_RETRY for copies that other
@@ -256,7 +258,7 @@ void settle(CopyRead& copy)
     case ConversionState::Done: copy.answers[latest.target] = std::move(data); break;
     case ConversionState::Pending: copy.failures[latest.target] = latest.sending ? ERROR_TIMEOUT : WAIT_TIMEOUT; break;
     case ConversionState::OutOfMemory: copy.failures[latest.target] = ERROR_NOT_ENOUGH_MEMORY; break;
-    case ConversionState::Failed: copy.failures[latest.target] = ERROR_INVALID_DATA; break;
+    case ConversionState::Failed: copy.failures[latest.target] = ERROR_NOT_SUPPORTED; break;
     }
 }
 
@@ -471,7 +473,7 @@ HGLOBAL fetchBlock(UINT format)
 {
     if (isTextFormat(format)) {
         // A text is handed over once: the session's other text formats are made from its bytes.
-        for (UINT bytes : {CF_TEXT, CF_OEMTEXT})
+        for (UINT bytes : {CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT})
             if (auto made = g_open.data.find(bytes); made != g_open.data.end())
                 return textBlock(format, textOfBlock(bytes, made->second).value_or(std::string()));
         const auto text = fetchText(g_open.view);
@@ -578,7 +580,8 @@ HANDLE GetClipboardData(UINT format)
         const DWORD error = GetLastError();
         g_open.failures[format] = error;
         // The caller is told why the copy's read failed.
-        if (error == WAIT_TIMEOUT || error == ERROR_TIMEOUT || error == ERROR_NOT_ENOUGH_MEMORY)
+        if (error == WAIT_TIMEOUT || error == ERROR_TIMEOUT || error == ERROR_NOT_ENOUGH_MEMORY
+            || error == ERROR_NOT_SUPPORTED)
             doneWith(g_open.view);
         return nullptr;
     }

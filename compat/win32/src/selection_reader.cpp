@@ -84,6 +84,9 @@ struct XFreeDeleter {
 };
 
 struct PropertyRead {
+    // Xlib's status: BadAlloc where the value did not fit in memory, another error where the
+    // property could not be read at all (gone, or never written).
+    int status = Success;
     Atom type = None;
     int format = 0;
     std::size_t appended = 0;
@@ -97,12 +100,11 @@ PropertyRead readTransferProperty(std::string& bytes)
     unsigned long count = 0, after = 0;
     unsigned char* raw = nullptr;
     x11::ErrorTrap trap;
-    const bool found = XGetWindowProperty(x11::display(), g_receiver, transferProperty(), 0, LONG_MAX / 4, True,
-                                          AnyPropertyType, &read.type, &read.format, &count, &after, &raw)
-        == Success;
+    read.status = XGetWindowProperty(x11::display(), g_receiver, transferProperty(), 0, LONG_MAX / 4, True,
+                                     AnyPropertyType, &read.type, &read.format, &count, &after, &raw);
     const std::unique_ptr<unsigned char, XFreeDeleter> value(raw);
     trap.sync();
-    if (found && value) {
+    if (read.status == Success && value) {
         const std::size_t itemSize = read.format == 32 ? sizeof(long) : static_cast<std::size_t>(read.format / 8);
         bytes.append(reinterpret_cast<const char*>(value.get()), count * itemSize);
         read.appended = count * itemSize;
@@ -120,6 +122,22 @@ void reserveFromHint(const SelectionData& incr)
     } catch (const std::bad_alloc&) {
         // The text then grows as it comes.
     }
+}
+
+// Ends the request without its answer; an INCR owner may still be sending, into a window that
+// is gone by then. Call with g_mutex held.
+void abandon(ConversionState state)
+{
+    retireReceiver();
+    g_request.data = {};
+    g_request.state = state;
+}
+
+// A transfer property that could not be read ends the request: what was read of it is not the
+// owner's text.
+void abandonAfter(const PropertyRead& read)
+{
+    abandon(read.status == BadAlloc ? ConversionState::OutOfMemory : ConversionState::Failed);
 }
 
 // Call with g_mutex held.
@@ -140,6 +158,10 @@ void receiveNotify(const XSelectionEvent& notify)
     }
     SelectionData data;
     const PropertyRead read = readTransferProperty(data.bytes);
+    if (read.status != Success) {
+        abandonAfter(read);
+        return;
+    }
     data.type = read.type;
     data.format = read.format;
     if (data.type == x11::atom("INCR")) {
@@ -160,6 +182,10 @@ void receiveChunk(const XPropertyEvent& property)
     if (g_request.state != ConversionState::Pending || !g_request.incremental)
         return;
     const PropertyRead chunk = readTransferProperty(g_request.data.bytes);
+    if (chunk.status != Success) {
+        abandonAfter(chunk);
+        return;
+    }
     if (chunk.appended == 0) {
         g_request.state = ConversionState::Done;
         return;
@@ -177,9 +203,7 @@ void route(const Event& event, void (*receive)(const Event&))
     try {
         receive(event);
     } catch (const std::bad_alloc&) {
-        retireReceiver();
-        g_request.data = {};
-        g_request.state = ConversionState::OutOfMemory;
+        abandon(ConversionState::OutOfMemory);
     }
 }
 

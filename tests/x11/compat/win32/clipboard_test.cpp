@@ -3,7 +3,6 @@
 // manager.
 #include <chrono>
 #include <cstring>
-#include <cwchar>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -38,7 +37,7 @@ bool openClipboard()
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     for (;;) {
         if (OpenClipboard(nullptr)) {
-            // No owner of these tests offers an image, so this only asks whether the offer came.
+            // Whether an image is offered or not, an answer means that the offer came.
             SetLastError(ERROR_SUCCESS);
             if (IsClipboardFormatAvailable(CF_DIB) || GetLastError() != ERROR_IO_PENDING)
                 return true;
@@ -50,10 +49,21 @@ bool openClipboard()
     }
 }
 
-// The text of one format as a listener gets it: read at once and, while the owner is still
-// handing it over, again at the update that the end of its transfer raises.
+// The text a clipboard handle holds.
 template <typename Unit>
-std::optional<std::basic_string<Unit>> readText(UINT format)
+std::basic_string<Unit> textOf(HANDLE data)
+{
+    const auto* units = static_cast<const Unit*>(GlobalLock(data));
+    std::basic_string<Unit> text(units);
+    GlobalUnlock(data);
+    return text;
+}
+
+// The text of one format as a listener gets it: read at once and, while the owner is still
+// handing it over, again at the update that the end of its transfer raises. failure, where
+// given, gets the last error of the last read.
+template <typename Unit>
+std::optional<std::basic_string<Unit>> readText(UINT format, DWORD* failure = nullptr)
 {
     pump::MessageWindow listener;
     AddClipboardFormatListener(listener.hwnd());
@@ -62,12 +72,12 @@ std::optional<std::basic_string<Unit>> readText(UINT format)
         if (!openClipboard())
             break;
         HANDLE data = GetClipboardData(format);
-        pending = !data && GetLastError() == ERROR_IO_PENDING;
-        if (data) {
-            const auto* units = static_cast<const Unit*>(GlobalLock(data));
-            text.emplace(units);
-            GlobalUnlock(data);
-        }
+        const DWORD error = data ? ERROR_SUCCESS : GetLastError();
+        if (failure)
+            *failure = error;
+        pending = error == ERROR_IO_PENDING;
+        if (data)
+            text = textOf<Unit>(data);
         CloseClipboard();
         if (pending && pump::collect(listener.hwnd(), WM_CLIPBOARDUPDATE, 1, 0ms).empty())
             break;
@@ -199,6 +209,24 @@ TEST(Clipboard, ImageOnlyOwnerOffersAnImageAndNoText)
     CloseClipboard();
 }
 
+// An owner that refuses the text it offered: the read fails and says so, and the copy is done
+// with, so that the next open does not tell it as replaced before it could be read.
+TEST(Clipboard, ATextThatItsOwnerRefusesIsARefusalAndNoReplacedCopy)
+{
+    // Owner changes are followed from the first listener on.
+    pump::MessageWindow listener;
+    ASSERT_TRUE(AddClipboardFormatListener(listener.hwnd()));
+    testsupport::ScriptedSelectionOwner owner({{"UTF8_STRING", "kept back", testsupport::Delivery::Refused}});
+    DWORD failure = ERROR_SUCCESS;
+    EXPECT_EQ(readText<char>(CF_TEXT, &failure), std::nullopt);
+    EXPECT_EQ(failure, static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    ASSERT_TRUE(testsupport::copyWithXclip("next"));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "ERROR_RETRY: told as replaced";
+    CloseClipboard();
+    RemoveClipboardFormatListener(listener.hwnd());
+}
+
 // An owner that never answers holds nobody up: the clipboard opens, reads find nothing and say
 // why (its answer may still come, or it let the limit pass), and a write replaces its copy, with
 // one update (the request to the old owner raises none). Once it is gone the clipboard is empty.
@@ -294,9 +322,8 @@ TEST(Clipboard, ACopyWhoseOwnerAnswersWithinTheLimitIsReadAtTheUpdateItsAnswerRa
                 continue;
             std::optional<std::u16string> text;
             if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-                const auto* wide = static_cast<const WCHAR*>(GlobalLock(data));
-                text.emplace(wide, wide + std::wcslen(wide));
-                GlobalUnlock(data);
+                const std::basic_string<WCHAR> wide = textOf<WCHAR>(data);
+                text.emplace(wide.begin(), wide.end());
             }
             CloseClipboard();
             if (text)
