@@ -47,7 +47,8 @@ bool read_clipboard_text(std::string& out, ClipboardReader reader)
     const std::uint64_t length = session.data_length(clipboard_format::text);
     if (length == 0) {
         out.clear();
-        return true;
+        // A text still on its way is no text yet: the update its answer brings reads it.
+        return !session.is_pending();
     }
     // Read into the string that is handed out, cut at the first NUL in place: a copy of a text
     // of many megabytes costs as much as the read.
