@@ -162,8 +162,9 @@ std::string kindOf(mode_t mode)
 
 FileReadResult readWholeFile(const std::string& path, std::string& out)
 {
-    // Without O_NONBLOCK opening a fifo waits for a writer.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // Without O_NONBLOCK opening a fifo waits for a writer; without O_NOCTTY a terminal would
+    // become ours before it is refused.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
         return {};
     struct stat info {};

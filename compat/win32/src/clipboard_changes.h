@@ -2,7 +2,7 @@
 // The owner changes of CLIPBOARD, counted, and what became of the copies that no reader was done
 // with: a copy that the next change gave another owner was replaced, one that the next change
 // left without an owner was lost with its owner. Each is told once, to the next reader that
-// asks; only the latest kRememberedChanges are remembered. Any thread; record() is called from
+// asks; only the latest kRemembered changes are remembered. Any thread; record() is called from
 // the event handler, which may run inside a clipboard call.
 #include <cstdint>
 

@@ -13,9 +13,10 @@
 // - The grab is synchronous even while no keyboard hook is on: an asynchronous one would bring
 //   us, not the focused program, whatever comes before the keyboard thread lets go (a modifier's
 //   release typed right after the press).
-// - The grabs end while the process is stopped. A combination another program took meanwhile
-//   is not taken back when it goes on: the hotkey is lost, as if refused at registration, and
-//   the registering thread hears of it inside its message pump (setHotkeyLostHandler).
+// - The grabs end while the process is stopped, and with the keyboard hook's grabs of the same
+//   keys. A combination another program took meanwhile is not taken back when they are made
+//   again: the hotkey is lost, as if refused at registration, and the registering thread hears
+//   of it inside its message pump (setHotkeyLostHandler).
 // Limits: grabs are not renewed after a keymap change; MOD_NOREPEAT needs XInput 2.2.
 #include <algorithm>
 #include <array>
@@ -51,7 +52,7 @@ struct Registration {
     unsigned mask;
     unsigned ignoredMask;
     bool held;
-    // Another program took the combination while the process was stopped.
+    // Another program took the combination while our grab was ended.
     bool lost = false;
 };
 

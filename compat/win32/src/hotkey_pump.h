@@ -3,7 +3,7 @@
 
 namespace win32 {
 
-// Tells this thread's hotkey-lost handler of the hotkeys it registered that were lost since.
+// Tells the hotkey-lost handler of the hotkeys this thread registered that were lost since.
 void serveLostHotkeys();
 
 } // namespace win32

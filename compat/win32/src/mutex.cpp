@@ -52,11 +52,12 @@ std::string fileNameFor(const char* name)
     return fileName + ".lock";
 }
 
-// Says on standard error why the lock file at path cannot serve the mutex name.
-void refuseLockFile(const char* name, const std::string& path, const std::string& reason)
+// Says on standard error why the lock file at path cannot serve the mutex name, and whether
+// removing it is the cure (it is, unless the file system itself failed).
+void refuseLockFile(const char* name, const std::string& path, const std::string& reason, bool inTheWay = true)
 {
-    std::fprintf(stderr, "win32: named mutex \"%s\" not made: its lock file %s %s; remove it\n", name, path.c_str(),
-                 reason.c_str());
+    std::fprintf(stderr, "win32: named mutex \"%s\" not made: its lock file %s %s%s\n", name, path.c_str(),
+                 reason.c_str(), inTheWay ? "; remove it" : "");
 }
 
 // What is wrong with an open lock file, or nothing when it is a regular file of this user.
@@ -168,7 +169,8 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL initialOwner, LPC
         refuseLockFile(name, path,
                        error == ELOOP     ? "is a symbolic link"
                        : error == EISDIR ? "is a folder"
-                                         : std::string("cannot be opened: ") + std::strerror(error));
+                                         : std::string("cannot be opened: ") + std::strerror(error),
+                       error == ELOOP || error == EISDIR || error == EACCES || error == EPERM);
         SetLastError(win32::errorFromErrno(error));
         return nullptr;
     }

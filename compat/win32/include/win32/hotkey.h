@@ -14,9 +14,9 @@ BOOL UnregisterHotKey(HWND hwnd, int id);
 namespace win32 {
 
 // Called inside the message pump of the thread that registered a hotkey, when the hotkey was
-// lost: another program took its combination while this process was stopped, so it could not
-// be taken back when the process went on. The registration stays (UnregisterHotKey ends it)
-// but fires no more.
+// lost: its grab ended for a while (the process was stopped, or the keyboard hook's grabs of the
+// same keys ended) and another program had taken the combination when it was taken back. The
+// registration stays (UnregisterHotKey ends it) but fires no more.
 using HotkeyLostHandler = void (*)(HWND hwnd, int id);
 void setHotkeyLostHandler(HotkeyLostHandler handler);
 
