@@ -66,7 +66,10 @@ TEST(WindowClose, AClosedPrimaryWindowLeavesAShutdownThatEndsWithCodeZero)
 
     // On screen: under a window manager a window shows only once the manager has taken it on.
     std::string window;
-    ASSERT_EQ(testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, &window), 0);
+    ASSERT_EQ(testsupport::runCommand(
+                  {"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name", title}, &window),
+              0)
+        << program.output();
     askWindowManagerToClose(std::stoul(window.substr(0, window.find('\n'))));
     ASSERT_TRUE(program.waitForOutput("WindowCloseCallback", 30s)) << program.output();
     for (int i = 0; i < 100 && windowExists(); ++i)

@@ -16,16 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> recordedTexts(const std::string& dataFile)
-{
-    const json history = json::parse(dataFile).at("history");
-    std::vector<std::string> texts;
-    for (std::size_t key = 1; history.contains(std::to_string(key)); ++key)
-        texts.push_back(history[std::to_string(key)]["text"]);
-    EXPECT_EQ(texts.size(), history.size()) << "records are numbered 1 to n: " << dataFile;
-    return texts;
-}
-
 TEST_F(AppTest, NewNonBlankTextsAreRecordedOnceInTurn)
 {
     start();

@@ -222,6 +222,8 @@ TEST_F(AppTest, ASecondProgramOnADataFolderWhoseLockCannotBeTakenLosesNoCopy)
         lost += std::ranges::count(saved, text) == 0 ? 1 : 0;
     EXPECT_EQ(lost, 0u) << "of " << expected.size() << " copies: " << ::testing::PrintToString(saved);
     EXPECT_TRUE(exitedWith(secondStatus, 1)) << second.output();
+    EXPECT_NE(second.output().find("cannot be locked against other running copies"), std::string::npos)
+        << second.output();
 }
 
 // A history that is no regular file would block the start (a fifo) or fill the memory (a link to

@@ -2,7 +2,6 @@
 // types in, and a program stopped from its terminal that leaves the desktop's typing alone.
 #include <algorithm>
 #include <csignal>
-#include <deque>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -64,20 +63,17 @@ TEST_F(AppTest, KeysTypedWithNoGapKeepTheirFateOnTheList)
         return arrived && presses() == std::vector<std::string>{"press h", "press i"};
     }), 0) << "Down h i: " << ::testing::PrintToString(recorder->keys());
 
-    // Newest first, as the list shows them; a paste records its text again as the newest.
-    std::deque<std::string> listed;
-    for (int record = 5; record >= 1; --record)
-        listed.push_back("record " + std::to_string(record));
     EXPECT_EQ(failedRounds(rounds, [&] {
         // The hotkey selects the top entry, on a list shown or not.
         pressHotkey();
         recorder->clear();
+        // The list shows the records newest first; a paste records its text again as the newest.
         const std::string before = dataFile();
-        const std::string third = listed[2];
+        const std::vector<std::string> listed = recordedTexts(before);
+        const std::string third = listed.at(listed.size() - 3);
         typeKeys({"Down", "Down", "Return"}, 0ms);
         if (!recorder->waitForPastes("CLIPBOARD", 1) || !eventually([&] { return dataFile() != before; }))
             return false;
-        listed.push_front(third);
         return pasted() == std::vector<std::string>{third}
             && presses() == std::vector<std::string>{"press Shift_L", "press Insert"};
     }), 0) << "Down Down Return: " << ::testing::PrintToString(recorder->keys());
@@ -179,6 +175,7 @@ TEST_F(AppTest, AStopFromElsewhereWhileKeysAreInFlightLosesNoKeyAndHoldsNoGrab)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int failed = 0;
+        int inFlight = 0;
         for (int round = 0; round < c.rounds; ++round) {
             if (!isViewable(window))
                 pressHotkey();
@@ -189,6 +186,8 @@ TEST_F(AppTest, AStopFromElsewhereWhileKeysAreInFlightLosesNoKeyAndHoldsNoGrab)
             // In flight: some keys have gone through the list's hook, the others are coming.
             eventually([&] { return recorder->keys().size() >= 3; });
             app->signal(SIGTSTP);
+            // A round whose keys had all arrived by the stop tries nothing: it is counted.
+            inFlight += withoutRepeats(recorder->keys()) != c.received ? 1 : 0;
             const bool stopped = eventually([&] { return app->state() == 'T'; });
             const bool typed = typing.wait(30s).has_value();
             const bool arrived = eventually([&] { return withoutRepeats(recorder->keys()) == c.received; });
@@ -205,6 +204,7 @@ TEST_F(AppTest, AStopFromElsewhereWhileKeysAreInFlightLosesNoKeyAndHoldsNoGrab)
             EXPECT_TRUE(typeIntoShownList({"Escape"}, {}));
         }
         EXPECT_EQ(failed, 0) << "failed " << failed << " of " << c.rounds;
+        EXPECT_GT(inFlight, 0) << "no round was stopped with keys in flight";
     }
     stopCleanly();
 }

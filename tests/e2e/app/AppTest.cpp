@@ -2,9 +2,21 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "Xclip.h"
 
 namespace e2e {
+
+std::vector<std::string> recordedTexts(const std::string& dataFile)
+{
+    const nlohmann::json history = nlohmann::json::parse(dataFile).at("history");
+    std::vector<std::string> texts;
+    for (std::size_t key = 1; history.contains(std::to_string(key)); ++key)
+        texts.push_back(history[std::to_string(key)]["text"]);
+    EXPECT_EQ(texts.size(), history.size()) << "records are numbered 1 to n: " << dataFile;
+    return texts;
+}
 
 void AppTest::start(AppOptions options)
 {

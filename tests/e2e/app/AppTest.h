@@ -27,6 +27,9 @@ inline const std::string oldestDemoLine =
     "in a lone boat an old man in straw cape and hat\n"
     "fishes alone in the snow of the cold river.";
 
+// The texts of a data file's records, oldest first (the list shows them newest first).
+std::vector<std::string> recordedTexts(const std::string& dataFile);
+
 class AppTest : public ::testing::Test {
 protected:
     // Starts the program, waits for its window on screen and gives the focus to the recorder.

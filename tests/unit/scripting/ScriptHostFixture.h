@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "CapturedLog.h"
 #include "TempDir.h"
 #include "core/ConfigMgr.h"
 #include "scripting/LuaScriptMgr.h"
@@ -48,9 +50,7 @@ protected:
     template <typename Fn>
     static std::string logOf(Fn&& fn)
     {
-        testing::internal::CaptureStdout();
-        fn();
-        return testing::internal::GetCapturedStdout();
+        return testsupport::logOf(std::forward<Fn>(fn));
     }
 
     static inline std::unique_ptr<testsupport::TempDir> dir;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CapturedLog.h"
 #include "ClipboardHeldOpen.h"
 #include "PlatformSession.h"
 #include "SelectionOwner.h"
@@ -64,12 +65,7 @@ protected:
             std::chrono::seconds(10));
     }
 
-    static std::string logOf(const std::function<void()>& work)
-    {
-        testing::internal::CaptureStdout();
-        work();
-        return testing::internal::GetCapturedStdout();
-    }
+    static std::string logOf(const std::function<void()>& work) { return testsupport::logOf(work); }
 };
 
 TEST_F(Clipboard, ReadsWhatAnotherProgramCopied)
@@ -208,7 +204,7 @@ TEST_F(Clipboard, EveryChangeIsOneClipboardEventOursIncluded)
     GlobalEventMgr::instance()->addHandler(EventType::Hotkey, &hotkeyHandler);
     primary->setClipboardListener(true);
     ASSERT_TRUE(testsupport::copyWithXclip("before"));
-    platformtest::pumpUntil([&] { return !events.empty(); });
+    ASSERT_TRUE(platformtest::pumpUntil([&] { return !events.empty(); }));
     platformtest::pumpFor(300ms);
     events.clear();
 

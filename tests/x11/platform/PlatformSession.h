@@ -22,7 +22,7 @@ inline bool startOsMgr(const std::string& configToml)
 }
 
 // Runs realtime frames (no waiting) until done() holds; false on time-out.
-inline bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+inline bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(30))
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {

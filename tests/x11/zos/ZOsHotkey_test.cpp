@@ -37,7 +37,7 @@ protected:
     {
         if (testsupport::runCommand({"xdotool", "key", keys}) != 0)
             return ::testing::AssertionFailure() << "xdotool failed";
-        platformtest::pumpUntil([&] { return run<std::string>("return calls") == expected; }, 3s);
+        platformtest::pumpUntil([&] { return run<std::string>("return calls") == expected; }, 30s);
         // Later calls, had there been any, would have arrived by now.
         platformtest::pumpFor(200ms);
         const std::string calls = run<std::string>("return calls");

@@ -4,7 +4,9 @@
 // the state lives as long as the process: handlers that the process-wide registry still holds
 // must never outlive it. Each test unregisters what it registered.
 #include <string>
+#include <utility>
 
+#include "CapturedLog.h"
 #include "LuaSnippets.h"
 
 #include "bindings/zos/OsBindEvent.h"
@@ -43,9 +45,7 @@ protected:
     template <typename Fn>
     std::string logOf(Fn&& fn)
     {
-        testing::internal::CaptureStdout();
-        fn();
-        return testing::internal::GetCapturedStdout();
+        return testsupport::logOf(std::forward<Fn>(fn));
     }
 
     sol::state& lua;
