@@ -35,7 +35,11 @@ if [[ -n $baseline ]]; then
     werror=$(sed -n 's/^MORROWPAD_WARNINGS_AS_ERRORS:BOOL=//p' build/CMakeCache.txt)
     cmake -S "$worktree" -B "$worktree/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DMORROWPAD_WARNINGS_AS_ERRORS="${werror:-OFF}" "${launcher[@]}"
-    cmake --build "$worktree/build" --target morrowpad
+    if ! cmake --build "$worktree/build" --target morrowpad; then
+        # An older revision may have warnings that today's build treats as errors.
+        cmake -S "$worktree" -B "$worktree/build" -DMORROWPAD_WARNINGS_AS_ERRORS=OFF
+        cmake --build "$worktree/build" --target morrowpad
+    fi
     harness+=(--baseline "$worktree/build/morrowpad" "$revision")
 fi
 

@@ -162,13 +162,14 @@ void DesktopBench::largeHistoryStart()
             if (WholeListWatch(run).waitUntilWhole(Clock::now() + wholeListTimeout)) {
                 std::this_thread::sleep_for(settle);
                 peak.push_back(processTreeUsage(run.pid()).peakResidentMiB);
+                // With the program idle (a start that failed may still be reading the file); the
+                // file is in the page cache for all alike.
+                if (references.read.empty())
+                    references.take(file);
             } else {
                 note = "the list was still being made 5 minutes after the program was ready";
             }
         }
-        // With the program idle, or stopped short; the file is in the page cache for all alike.
-        if (references.read.empty())
-            references.take(file);
     }
 
     const char* section = "A start with one 200 MB record";
