@@ -18,9 +18,9 @@ std::optional<std::string> clipboardText()
 {
     try {
         ClipboardMgr* clipboard = ClipboardMgr::instance();
-        if (!clipboard->hasText())
+        if (!clipboard->hasText(ClipboardReader::peek))
             return std::nullopt;
-        return clipboard->getClipText();
+        return clipboard->getClipText(ClipboardReader::peek);
     } catch (const std::exception&) {
         return std::nullopt;
     }

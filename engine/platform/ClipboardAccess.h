@@ -15,8 +15,9 @@ constexpr ClipboardFormat image = 2;
 } // namespace clipboard_format
 
 // Who reads: a monitor keeps what it reads (the history), so a copy whose owner marked it
-// secret (a password manager's) reads as no text; a paste reads every copy.
-enum class ClipboardReader { paste, monitor };
+// secret (a password manager's) reads as no text; a paste reads every copy and waits for a slow
+// owner; a peek reads every copy but waits for no owner (a slow one's text reads as none).
+enum class ClipboardReader { paste, monitor, peek };
 
 // Codes: 0 "Cannot lock clipboard", 1 "Image format is not supported".
 using ClipboardErrorHandler = void (*)(std::int32_t code);

@@ -1,5 +1,6 @@
 // The GUI system on the real primary window: the context's size and pixel ratio from the first
 // pump on, an iconified window that keeps them, and the UI's clipboard through the engine's.
+#include <chrono>
 #include <string>
 
 #include <GLFW/glfw3.h>
@@ -8,6 +9,7 @@
 #include <RmlUi/Core.h>
 
 #include "PlatformSession.h"
+#include "SelectionOwner.h"
 #include "Xclip.h"
 #include "gui/GuiBackend.h"
 #include "gui/GuiSystemMgr.h"
@@ -75,6 +77,15 @@ TEST_F(GuiSystem, TheUiClipboardIsTheSystemClipboard)
     std::string text = "old";
     system->GetClipboardText(text);
     EXPECT_EQ(text, "copied elsewhere");
+
+    // The user asked for the paste: it waits for an owner slower than a read waits for.
+    {
+        testsupport::CopyingSelectionOwner late(
+            {.targetsDelay = std::chrono::milliseconds(300), .textDelay = std::chrono::milliseconds(300)});
+        late.copy("copied by a slow program");
+        system->GetClipboardText(text);
+        EXPECT_EQ(text, "copied by a slow program");
+    }
 
     ASSERT_TRUE(testsupport::copyWithXclip("\x89PNG\r\n", "clipboard", "image/png"));
     system->GetClipboardText(text);
