@@ -54,19 +54,21 @@ TEST_F(ZOsTest, ClipboardTextRoundTripsThroughTheSystemClipboard)
     EXPECT_EQ(run<std::string>("return zos.clipboard.get_clip_text()"), text);
     EXPECT_EQ(testsupport::pasteWithXclip("clipboard", "", serveSelections), text);
 
-    ASSERT_TRUE(testsupport::copyWithXclip("from another program"));
     // As the program does, a read that comes before xclip has answered is made again later.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string read;
-    while ((read = run<std::string>("local ok, text = pcall(zos.clipboard.get_clip_text) return ok and text or ''"))
-               != "from another program"
-           && std::chrono::steady_clock::now() < deadline) {
-        serveSelections();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(read, "from another program");
+    const auto eventually = [&](const std::string& expression) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!run<bool>("local ok, holds = pcall(function() return " + expression + " end) return ok and holds")) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            serveSelections();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+    ASSERT_TRUE(testsupport::copyWithXclip("from another program"));
+    EXPECT_TRUE(eventually("zos.clipboard.get_clip_text() == 'from another program'"));
     ASSERT_TRUE(testsupport::copyWithXclip("not text", "clipboard", "image/png"));
-    EXPECT_TRUE(run<bool>("return zos.clipboard.has_image()"));
+    EXPECT_TRUE(eventually("zos.clipboard.has_image()"));
     EXPECT_FALSE(run<bool>("return zos.clipboard.has_text()"));
 }
 
