@@ -16,7 +16,7 @@ ClipboardErrorHandler errorHandler = throw_clipboard_error;
 
 // How often a paste looks again for an owner's answer that is on its way, and when it gives up
 // on a clipboard whose copies keep changing (one copy's read ends by itself sooner).
-constexpr std::chrono::milliseconds kPendingPastePoll{10};
+constexpr std::chrono::milliseconds kPendingPastePoll{20};
 constexpr std::chrono::seconds kLongestPasteWait{5};
 
 // Whether the session's copy is kept from this reader; said once in the log, never with the text.

@@ -134,7 +134,7 @@ void abandon(ConversionState state)
 }
 
 // A transfer property that could not be read ends the request: what was read of it is not the
-// owner's text.
+// owner's text. Call with g_mutex held.
 void abandonAfter(const PropertyRead& read)
 {
     abandon(read.status == BadAlloc ? ConversionState::OutOfMemory : ConversionState::Failed);
