@@ -23,13 +23,13 @@ HICON loadTrayIcon()
     return LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTrayIconResource));
 }
 
-// The version text of version information; a "latest" that is no string counts as absent, so a
-// bad answer from the script can never throw out of a menu click.
-std::optional<std::string> latestText(const nlohmann::json& info)
+// A text of version information ("latest", "check", "pub_state"); one that is no string counts
+// as absent, so a bad answer from the script can never throw out of a menu click.
+std::optional<std::string> infoText(const nlohmann::json& info, const char* key)
 {
-    if (!info.is_object() || !info.contains("latest") || !info.at("latest").is_string())
+    if (!info.is_object() || !info.contains(key) || !info.at(key).is_string())
         return std::nullopt;
-    return info.at("latest").get<std::string>();
+    return info.at(key).get<std::string>();
 }
 
 // With web pages off the script names no page, and none is made up here.
@@ -51,13 +51,13 @@ std::string latestVersionPrefix()
 // What the update entry says when the check is over without a version: off, or failed.
 std::optional<std::string> checkOutcomeText(const nlohmann::json& info)
 {
-    if (!info.is_object() || !info.contains("check") || !info.at("check").is_string())
+    const std::optional<std::string> check = infoText(info, "check");
+    if (!check)
         return std::nullopt;
-    const std::string check = info.at("check").get<std::string>();
     const nlohmann::json configuration = currentScriptConfiguration();
-    if (check == "off")
+    if (*check == "off")
         return scriptConfigString(configuration, "tray_check_off", "Update check is off");
-    if (check == "failed")
+    if (*check == "failed")
         return scriptConfigString(configuration, "tray_check_failed", "Update check failed");
     return std::nullopt;
 }
@@ -108,7 +108,7 @@ bool TrayMgr::init()
     // A check that ended while the scripts started, before this menu existed, shows at once.
     nlohmann::json known;
     LuaScriptMgr::instance()->get_latest_info(known);
-    const std::optional<std::string> latest = latestText(known);
+    const std::optional<std::string> latest = infoText(known, "latest");
     if ((latest && !latest->empty()) || checkOutcomeText(known)) {
         versionInfo = known;
         showScriptVersionInfo();
@@ -171,7 +171,7 @@ void TrayMgr::tryUpdateVersionInfo(const nlohmann::json& info)
     if (!checkUpdateButton)
         return;
 
-    const std::optional<std::string> given = latestText(versionInfo);
+    const std::optional<std::string> given = infoText(versionInfo, "latest");
     if (given && !given->empty()) {
         checkUpdateButton->setDisabled(false);
         checkUpdateButton->setText(latestVersionPrefix() + *given);
@@ -186,7 +186,7 @@ void TrayMgr::tryUpdateVersionInfo(const nlohmann::json& info)
 // open).
 void TrayMgr::showScriptVersionInfo()
 {
-    const std::optional<std::string> latest = latestText(versionInfo);
+    const std::optional<std::string> latest = infoText(versionInfo, "latest");
     const std::optional<std::string> outcome = checkOutcomeText(versionInfo);
     if (outcome && (!latest || latest->empty())) {
         checkUpdateButton->setDisabled(true);
@@ -198,9 +198,8 @@ void TrayMgr::showScriptVersionInfo()
         return;
     }
     std::string text = latestVersionPrefix() + *latest;
-    if (versionInfo.contains("pub_state") && versionInfo.at("pub_state").is_string()
-        && !versionInfo.at("pub_state").get<std::string>().empty())
-        text += " - " + versionInfo.at("pub_state").get<std::string>();
+    if (const std::optional<std::string> state = infoText(versionInfo, "pub_state"); state && !state->empty())
+        text += " - " + *state;
     checkUpdateButton->setDisabled(false);
     checkUpdateButton->setText(text);
 }
